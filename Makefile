@@ -1,0 +1,28 @@
+# The two commands of a fresh machine: `make run` plays, `make test` checks.
+JOBS ?= $(shell nproc)
+
+.PHONY: setup build run test asan bench clean
+
+setup:
+	@bash tools/setup.sh
+
+build: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+run: build
+	./build/release/pasture
+
+test: build
+	ctest --preset release -j $(JOBS)
+
+asan: setup
+	cmake --preset asan
+	cmake --build --preset asan -j $(JOBS) --target pasture_unit_tests
+	ctest --preset asan -j $(JOBS)
+
+bench: build
+	./build/release/pasture_bench
+
+clean:
+	rm -rf build

@@ -1,0 +1,2 @@
+// The game. It takes no command line.
+int main() { return 0; }

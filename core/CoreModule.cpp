@@ -1,0 +1,1 @@
+// Game components are added folder by folder.
