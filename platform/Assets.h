@@ -1,0 +1,21 @@
+// Where the game's data lives, and reading it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace pasture::assets {
+
+/// The assets folder: the one beside the executable when there is one, else
+/// the source tree's (development builds).
+const std::string& Root();
+/// Points the game at another assets folder (tests with fixtures).
+void SetRoot(std::string root);
+
+/// `Root()/relative`.
+std::string Path(std::string_view relative);
+
+/// Reads a whole file; on failure returns false with the reason in `error`.
+bool ReadFile(const std::string& path, std::string& out, std::string* error);
+
+}  // namespace pasture::assets

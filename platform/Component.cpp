@@ -1,0 +1,68 @@
+#include "platform/Component.h"
+
+#include "platform/Engine.h"
+#include "platform/Object.h"
+
+namespace pasture {
+
+Component::~Component() = default;
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (object_ == nullptr || destroyed_) return;
+  if (enabled) {
+    if (object_->ActiveInHierarchy()) object_->engine_->WakeComponent(this);
+  } else if (onEnableCalled_) {
+    onEnableCalled_ = false;
+    OnDisable();
+  }
+}
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !destroyed_ && object_ != nullptr && object_->ActiveInHierarchy();
+}
+
+void Component::StartRoutine(Routine routine) {
+  if (routine.Done() || destroyed_) return;
+  routines_.push_back(std::move(routine));
+}
+
+void Component::StopAllRoutines() {
+  // A routine may stop its own owner's routines while it runs; its frame must
+  // live until it suspends, so the clearing waits for the end of the pass.
+  if (resumingRoutines_) {
+    stopRequested_ = true;
+    return;
+  }
+  routines_.clear();
+}
+
+void Component::ResumeRoutines() {
+  const float dt = object_->engine_->DeltaTime();
+  // Routines started during this pass wait for the next frame: only the ones
+  // present now are stepped. A routine may start another, so index, not iterate.
+  resumingRoutines_ = true;
+  const std::size_t n = routines_.size();
+  for (std::size_t i = 0; i < n && !stopRequested_; ++i) {
+    routines_[i].Step(dt);
+  }
+  resumingRoutines_ = false;
+  if (stopRequested_) {
+    stopRequested_ = false;
+    routines_.clear();
+    return;
+  }
+  std::erase_if(routines_, [](const Routine& r) { return r.Done(); });
+}
+
+void Component::DestroyObject() {
+  if (object_ != nullptr) object_->Destroy();
+}
+
+Vec3 Component::Position() const { return object_->Position(); }
+void Component::SetPosition(Vec3 world) { object_->SetPosition(world); }
+Quat Component::Rotation() const { return object_->Rotation(); }
+void Component::SetRotation(const Quat& world) { object_->SetRotation(world); }
+
+}  // namespace pasture

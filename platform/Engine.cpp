@@ -1,0 +1,318 @@
+#include "platform/Engine.h"
+
+#include "platform/Log.h"
+#include "platform/NavAgent.h"
+#include "platform/PhysicsSystem.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace pasture {
+namespace {
+Engine* g_current = nullptr;
+}  // namespace
+
+Engine::Engine() {
+  if (g_current != nullptr) log::Error("a second engine was made while one is live");
+  g_current = this;
+  objectSlots_.emplace_back();  // slot 0 is never used, so a zero handle is none
+  componentSlots_.emplace_back();
+  scenes_ = std::make_unique<SceneManager>(*this);
+  persistent_ = scenes_->CreatePersistentScene();
+  AddSystem(std::make_unique<PhysicsSystem>());
+  AddSystem(std::make_unique<NavigationSystem>());
+}
+
+Engine::~Engine() {
+  // Objects go first (their components may still use the systems), without
+  // call-backs: the game is over.
+  while (!objects_.empty()) {
+    Object* root = objects_.back();
+    while (root->parent_ != nullptr) root = root->parent_;
+    FreeObjectTree(root, false);
+  }
+  systems_.clear();
+  scenes_.reset();
+  if (g_current == this) g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+  assert(g_current != nullptr && "no engine is live");
+  return *g_current;
+}
+
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+std::uint32_t Engine::AllocSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free, void* ptr) {
+  std::uint32_t index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(slots.size());
+    slots.emplace_back();
+  }
+  slots[index].ptr = ptr;
+  return index;
+}
+
+void Engine::FreeSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free, std::uint32_t index) {
+  slots[index].ptr = nullptr;
+  // Generation 0 is reserved for "none"; skip it when the counter wraps.
+  if (++slots[index].generation == 0) slots[index].generation = 1;
+  free.push_back(index);
+}
+
+Object* Engine::ResolveObject(std::uint32_t slot, std::uint32_t generation) const {
+  if (slot >= objectSlots_.size()) return nullptr;
+  const Slot& s = objectSlots_[slot];
+  return s.generation == generation ? static_cast<Object*>(s.ptr) : nullptr;
+}
+
+Component* Engine::ResolveComponent(std::uint32_t slot, std::uint32_t generation) const {
+  if (slot >= componentSlots_.size()) return nullptr;
+  const Slot& s = componentSlots_[slot];
+  return s.generation == generation ? static_cast<Component*>(s.ptr) : nullptr;
+}
+
+Object* Engine::CreateObject(std::string name, Scene* scene, Object* parent) {
+  auto* o = new Object();
+  o->engine_ = this;
+  o->name_ = std::move(name);
+  o->slot_ = AllocSlot(objectSlots_, freeObjectSlots_, o);
+  o->generation_ = objectSlots_[o->slot_].generation;
+  o->localVersion_ = NextTransformVersion();
+  objects_.push_back(o);
+  if (parent != nullptr) {
+    o->scene_ = parent->scene_;
+    o->parent_ = parent;
+    parent->children_.push_back(o);
+  } else {
+    o->scene_ = scene != nullptr ? scene : scenes_->ActiveScene();
+    if (o->scene_ == nullptr) o->scene_ = persistent_;
+    o->scene_->AddRoot(o);
+  }
+  return o;
+}
+
+void Engine::RegisterComponent(Component* c) {
+  c->slot_ = AllocSlot(componentSlots_, freeComponentSlots_, c);
+  c->generation_ = componentSlots_[c->slot_].generation;
+  components_.push_back(c);
+  if (!AwakeHeld() && c->object_->ActiveInHierarchy()) WakeComponent(c);
+}
+
+void Engine::WakeComponent(Component* c) {
+  if (c->destroyed_) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    c->Awake();
+    pendingStart_.push_back(c);
+  }
+  // Awake may have switched the object or the component off.
+  if (c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ && c->object_->ActiveInHierarchy()) {
+    c->onEnableCalled_ = true;
+    c->OnEnable();
+  }
+}
+
+void Engine::AwakeTrees(const std::vector<Object*>& roots) {
+  // Awake for the whole tree first, then OnEnable, so that every Awake of a
+  // scene has run before any component hears that it is switched on.
+  std::vector<Component*> order;
+  std::vector<Object*> stack(roots.rbegin(), roots.rend());
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    if (!o->ActiveInHierarchy()) continue;
+    for (const auto& c : o->components_) order.push_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+  }
+  for (Component* c : order) {
+    if (!c->awoken_ && !c->destroyed_ && c->object_->ActiveInHierarchy()) {
+      c->awoken_ = true;
+      c->Awake();
+      pendingStart_.push_back(c);
+    }
+  }
+  for (Component* c : order) {
+    if (c->awoken_ && c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ &&
+        c->object_->ActiveInHierarchy()) {
+      c->onEnableCalled_ = true;
+      c->OnEnable();
+    }
+  }
+}
+
+void Engine::StartPending() {
+  // Start runs once, before the component's first Update, when it is active
+  // and enabled; components still off wait in the list.
+  if (pendingStart_.empty()) return;
+  std::vector<Component*> pending;
+  pending.swap(pendingStart_);
+  std::vector<Component*> waiting;
+  for (Component* c : pending) {
+    if (c->destroyed_ || c->started_) continue;
+    if (c->IsActiveAndEnabled()) {
+      c->started_ = true;
+      c->Start();
+    } else {
+      waiting.push_back(c);
+    }
+  }
+  // Components woken during the Start calls join the waiting list.
+  for (Component* c : pendingStart_) waiting.push_back(c);
+  pendingStart_.swap(waiting);
+}
+
+void Engine::Step(float dt) {
+  deltaTime_ = dt;
+  ++frameCount_;
+  time_ += dt;
+
+  scenes_->Poll();
+  StartPending();
+  for (const auto& s : systems_) s->BeforeUpdate(dt);
+
+  // Components added during this pass start next frame: iterate a fixed count.
+  const std::size_t n = components_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c != nullptr && c->started_ && c->IsActiveAndEnabled()) c->Update();
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c != nullptr && !c->routines_.empty() && !c->destroyed_) c->ResumeRoutines();
+  }
+  const std::size_t m = components_.size();
+  for (std::size_t i = 0; i < m; ++i) {
+    Component* c = components_[i];
+    if (c != nullptr && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+  }
+  for (const auto& s : systems_) s->AfterLateUpdate(dt);
+
+  FinishDestroy();
+  scenes_->FinishUnloads();
+}
+
+void Engine::QueueDestroy(Object* object) {
+  if (object->pendingDestroy_) return;
+  std::vector<Object*> stack{object};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    o->pendingDestroy_ = true;
+    for (Object* c : o->children_) stack.push_back(c);
+  }
+  destroyQueue_.push_back(object);
+}
+
+void Engine::QueueDestroy(Component* component) {
+  if (component->destroyed_) return;
+  componentDestroyQueue_.push_back(component);
+}
+
+void Engine::FinishDestroy() {
+  // OnDestroy may destroy more objects; they go in the same frame.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+    for (Component* c : comps) {
+      if (c->destroyed_) continue;
+      FreeComponent(c, true);
+      auto& list = c->object_->components_;
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+    }
+    std::vector<Object*> queue;
+    queue.swap(destroyQueue_);
+    for (Object* o : queue) {
+      // A child destroyed with its parent in the same frame is already gone.
+      if (ResolveObject(o->slot_, o->generation_) == o) FreeObjectTree(o, true);
+    }
+  }
+  CompactComponents();
+}
+
+void Engine::FreeComponent(Component* c, bool callBacks) {
+  c->StopAllRoutines();
+  if (callBacks) {
+    if (c->onEnableCalled_) {
+      c->onEnableCalled_ = false;
+      c->OnDisable();
+    }
+    if (c->awoken_) c->OnDestroy();
+  }
+  c->destroyed_ = true;
+  c->routines_.clear();
+  FreeSlot(componentSlots_, freeComponentSlots_, c->slot_);
+  const auto it = std::find(components_.begin(), components_.end(), c);
+  if (it != components_.end()) *it = nullptr;
+  std::erase(pendingStart_, c);
+  componentsDirty_ = true;
+}
+
+void Engine::FreeObjectTree(Object* o, bool callBacks) {
+  // Detach first so that the parent no longer lists it.
+  if (o->parent_ != nullptr) {
+    std::erase(o->parent_->children_, o);
+    o->parent_ = nullptr;
+  } else if (o->scene_ != nullptr) {
+    o->scene_->RemoveRoot(o);
+  }
+  o->pendingDestroy_ = true;
+  while (!o->children_.empty()) FreeObjectTree(o->children_.back(), callBacks);
+  for (const auto& c : o->components_) {
+    if (!c->destroyed_) FreeComponent(c.get(), callBacks);
+  }
+  FreeSlot(objectSlots_, freeObjectSlots_, o->slot_);
+  std::erase(objects_, o);
+  delete o;
+}
+
+void Engine::CompactComponents() {
+  if (!componentsDirty_) return;
+  std::erase(components_, nullptr);
+  componentsDirty_ = false;
+}
+
+void Engine::DestroyImmediate(Object* object) {
+  if (object == nullptr) return;
+  FreeObjectTree(object, false);
+  CompactComponents();
+}
+
+void Engine::DontDestroyOnLoad(Object* object) {
+  if (object == nullptr) return;
+  if (object->parent_ != nullptr) object->SetParent(nullptr, true);
+  if (object->scene_ == persistent_) return;
+  std::vector<Object*> stack{object};
+  object->scene_->RemoveRoot(object);
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    o->scene_ = persistent_;
+    for (Object* c : o->children_) stack.push_back(c);
+  }
+  persistent_->AddRoot(object);
+}
+
+Object* Engine::FindObject(std::string_view name) const {
+  Object* inactive = nullptr;
+  for (Object* o : objects_) {
+    if (o->pendingDestroy_ || o->name_ != name) continue;
+    if (o->ActiveInHierarchy()) return o;
+    if (inactive == nullptr) inactive = o;
+  }
+  return inactive;
+}
+
+std::vector<Object*> Engine::AllObjects() const { return objects_; }
+
+EngineSystem* Engine::AddSystem(std::unique_ptr<EngineSystem> system) {
+  systems_.push_back(std::move(system));
+  return systems_.back().get();
+}
+
+}  // namespace pasture

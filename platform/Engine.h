@@ -1,0 +1,160 @@
+// The engine: owns every scene object, runs the frame, and hands out the
+// services (scenes, physics, navigation) that components reach through it.
+//
+// One engine is live at a time (Engine::Current()); the game makes it at
+// start-up and tests make one per case. A frame runs, in this order: finished
+// scene loads are set up, new components get Start, the systems' fixed-rate
+// work (physics and its trigger call-backs), Update, routines, LateUpdate, the
+// systems' end-of-frame work (navigation obstacles, drawing), and last the
+// destruction of everything destroyed during the frame.
+#pragma once
+
+#include "common/Quat.h"
+#include "common/Vec.h"
+#include "platform/Object.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pasture {
+
+class Scene;
+class SceneManager;
+
+/// A service that takes part in the frame (physics, navigation, drawing).
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Before Update: fixed-rate simulation.
+  virtual void BeforeUpdate(float /*dt*/) {}
+  /// After LateUpdate: work whose results must be ready by the next frame.
+  virtual void AfterLateUpdate(float /*dt*/) {}
+  /// A scene is about to be unloaded.
+  virtual void OnSceneUnloading(Scene&) {}
+};
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The live engine; there must be one.
+  static Engine& Current();
+  static Engine* CurrentOrNull();
+
+  // --- time -----------------------------------------------------------------
+  /// Duration of the current frame in seconds, as passed to Step().
+  float DeltaTime() const { return deltaTime_; }
+  /// Frames stepped since the engine was made.
+  std::uint64_t FrameCount() const { return frameCount_; }
+  /// Seconds stepped since the engine was made.
+  double Time() const { return time_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  /// Frames per second the game loop aims at; -1 for as fast as it can.
+  int TargetFrameRate() const { return targetFrameRate_; }
+
+  /// Runs one frame of `dt` seconds.
+  void Step(float dt);
+
+  // --- objects --------------------------------------------------------------
+  /// A new active object, a root of `scene` (the active scene when null) or a
+  /// child of `parent`.
+  Object* CreateObject(std::string name, Scene* scene = nullptr, Object* parent = nullptr);
+  /// Copies `original` with its children and their components' declared
+  /// fields. References inside the copied tree point to the copies; others
+  /// keep their targets. The copy's Awake and OnEnable run before this returns.
+  Object* Instantiate(const Object& original, Object* parent, Vec3 position, const Quat& rotation);
+  Object* Instantiate(const Object& original, Object* parent = nullptr);
+  /// Ends an object now, without OnDestroy; only for the scene loader's
+  /// roll-back of a scene that failed to load and for engine shutdown.
+  void DestroyImmediate(Object* object);
+  /// Keeps the object (a root) alive across single-mode scene loads.
+  void DontDestroyOnLoad(Object* object);
+
+  /// First active object with this name in any loaded scene (inactive ones
+  /// only when no active one exists), or null.
+  Object* FindObject(std::string_view name) const;
+  /// Every live object, in creation order.
+  std::vector<Object*> AllObjects() const;
+
+  // --- services -------------------------------------------------------------
+  SceneManager& Scenes() { return *scenes_; }
+  /// Adds a frame system; the engine owns it.
+  EngineSystem* AddSystem(std::unique_ptr<EngineSystem> system);
+  const std::vector<std::unique_ptr<EngineSystem>>& Systems() const { return systems_; }
+  template <class T>
+  T* GetSystem() const {
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+
+  // --- internals used by objects, components and the scene loader ----------
+  /// While held, new components wait for AwakePending() instead of waking
+  /// when they are attached (the loader wakes a scene once it is complete).
+  void HoldAwake() { ++holdAwake_; }
+  void ReleaseAwake() { --holdAwake_; }
+  bool AwakeHeld() const { return holdAwake_ > 0; }
+  /// Wakes (Awake, OnEnable) every component of these objects' trees that is
+  /// active and not yet awake, in tree order.
+  void AwakeTrees(const std::vector<Object*>& roots);
+
+  Object* ResolveObject(std::uint32_t slot, std::uint32_t generation) const;
+  Component* ResolveComponent(std::uint32_t slot, std::uint32_t generation) const;
+  void RegisterComponent(Component* component);
+  void WakeComponent(Component* component);
+  void QueueDestroy(Object* object);
+  void QueueDestroy(Component* component);
+  Scene* PersistentScene() const { return persistent_; }
+  /// Ends everything destroyed so far now, instead of at the end of the frame
+  /// (scene unloads).
+  void FlushDestroyed() { FinishDestroy(); }
+  std::uint64_t NextTransformVersion() { return ++transformVersion_; }
+
+ private:
+  struct Slot {
+    void* ptr = nullptr;
+    std::uint32_t generation = 1;
+  };
+  std::uint32_t AllocSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free, void* ptr);
+  static void FreeSlot(std::vector<Slot>& slots, std::vector<std::uint32_t>& free, std::uint32_t index);
+  void StartPending();
+  void FinishDestroy();
+  void FreeObjectTree(Object* object, bool callBacks);
+  void FreeComponent(Component* component, bool callBacks);
+  void CompactComponents();
+
+  float deltaTime_ = 0.0f;
+  std::uint64_t frameCount_ = 0;
+  double time_ = 0.0;
+  int targetFrameRate_ = 60;
+  int holdAwake_ = 0;
+  std::uint64_t transformVersion_ = 1;
+
+  std::vector<Slot> objectSlots_;
+  std::vector<std::uint32_t> freeObjectSlots_;
+  std::vector<Slot> componentSlots_;
+  std::vector<std::uint32_t> freeComponentSlots_;
+
+  std::vector<Object*> objects_;  // creation order
+  std::vector<Component*> components_;  // update order (creation order)
+  std::vector<Component*> pendingStart_;
+  std::vector<Object*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  bool componentsDirty_ = false;
+
+  std::unique_ptr<SceneManager> scenes_;
+  Scene* persistent_ = nullptr;
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+};
+
+/// Frame duration of the live engine, in seconds.
+inline float DeltaTime() { return Engine::Current().DeltaTime(); }
+
+}  // namespace pasture

@@ -1,0 +1,22 @@
+// JSON for scenes, prefabs, settings and records, with keys kept in the order
+// they were written. The one header through which the game reaches the JSON
+// library.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace pasture {
+
+using Json = nlohmann::ordered_json;
+
+/// Parses `text`; on failure returns false and puts the reason (with line and
+/// column) in `error`. Never throws.
+bool ParseJson(std::string_view text, Json& out, std::string* error);
+
+/// A short description of a value's kind for messages ("a number", "a string").
+const char* JsonKind(const Json& value);
+
+}  // namespace pasture

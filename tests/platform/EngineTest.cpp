@@ -1,0 +1,266 @@
+// The engine's object model: call-back order, activity, destruction, handles,
+// routines and copies.
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pasture {
+namespace {
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Component {
+  PASTURE_COMPONENT(Recorder)
+ public:
+  std::string label = "r";
+  ObjectRef target;
+  Ref<Recorder> peer;
+  float value = 0.0f;
+
+  void Fields(FieldVisitor& v) override {
+    v("label", label);
+    v("target", target);
+    v("peer", peer);
+    v("value", value);
+  }
+  void Awake() override { g_calls.push_back(label + ".Awake"); }
+  void OnEnable() override { g_calls.push_back(label + ".OnEnable"); }
+  void Start() override { g_calls.push_back(label + ".Start"); }
+  void Update() override { g_calls.push_back(label + ".Update"); }
+  void LateUpdate() override { g_calls.push_back(label + ".LateUpdate"); }
+  void OnDisable() override { g_calls.push_back(label + ".OnDisable"); }
+  void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
+};
+PASTURE_REGISTER_COMPONENT(Recorder);
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { g_calls.clear(); }
+  Engine engine;
+
+  Recorder* Make(const std::string& label, Object* parent = nullptr) {
+    Object* o = engine.CreateObject(label, nullptr, parent);
+    auto* r = o->AddComponent<Recorder>();
+    r->label = label;
+    return r;
+  }
+};
+
+TEST_F(EngineTest, CallBacksComeInLifecycleOrder) {
+  engine.HoldAwake();  // like a scene load: fields first, then wake
+  Recorder* a = Make("a");
+  engine.ReleaseAwake();
+  engine.AwakeTrees({&a->GetObject()});
+  engine.Step(1.0f / 60);
+  engine.Step(1.0f / 60);
+  a->DestroyObject();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate",
+                                               "a.Update", "a.LateUpdate"}));
+  engine.Step(1.0f / 60);  // destroyed at the end of this frame, after its last Update
+  EXPECT_EQ(g_calls.back(), "a.OnDestroy");
+  EXPECT_EQ(g_calls[g_calls.size() - 2], "a.OnDisable");
+}
+
+TEST_F(EngineTest, InactiveObjectsWakeWhenSwitchedOn) {
+  Recorder* parent = Make("p");
+  Recorder* child = Make("c", &parent->GetObject());
+  parent->GetObject().SetActive(false);
+  g_calls.clear();
+  Object* late = engine.CreateObject("late", nullptr, &child->GetObject());
+  auto* l = late->AddComponent<Recorder>();
+  l->label = "l";
+  engine.Step(0.1f);
+  EXPECT_TRUE(g_calls.empty()) << "nothing runs under an inactive parent";
+  parent->GetObject().SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnEnable", "c.OnEnable", "l.Awake", "l.OnEnable"}));
+  EXPECT_FALSE(l->Started());
+  engine.Step(0.1f);
+  EXPECT_TRUE(l->Started());
+}
+
+TEST_F(EngineTest, DisabledComponentGetsNoUpdateButStaysReferenced) {
+  Recorder* a = Make("a");
+  engine.Step(0.1f);
+  a->SetEnabled(false);
+  g_calls.clear();
+  engine.Step(0.1f);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{}));
+  a->SetEnabled(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.OnEnable"}));
+}
+
+TEST_F(EngineTest, DestroyedObjectsReadAsNoneAfterTheFrame) {
+  Recorder* parent = Make("p");
+  Recorder* child = Make("c", &parent->GetObject());
+  ObjectRef parentRef = &parent->GetObject();
+  ObjectRef childRef = &child->GetObject();
+  Ref<Recorder> childComp = child;
+  parent->GetObject().Destroy();
+  EXPECT_TRUE(parentRef) << "still there until the frame ends";
+  EXPECT_TRUE(childComp);
+  EXPECT_TRUE(childRef->IsDestroyed());
+  engine.Step(0.1f);
+  EXPECT_FALSE(parentRef);
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(childComp);
+  EXPECT_EQ(engine.FindObject("c"), nullptr);
+  // The freed slot is reused, but an old handle never reaches the newcomer.
+  Recorder* n = Make("n");
+  EXPECT_FALSE(childRef);
+  EXPECT_FALSE(parentRef);
+  EXPECT_TRUE(ObjectRef(&n->GetObject()));
+}
+
+TEST_F(EngineTest, OnDestroyMayDestroyMoreInTheSameFrame) {
+  struct Chain : Component {
+    ObjectRef next;
+    void OnDestroy() override {
+      if (next) next->Destroy();
+    }
+  };
+  Object* a = engine.CreateObject("a");
+  Object* b = engine.CreateObject("b");
+  a->AddComponent<Chain>()->next = b;
+  ObjectRef bRef = b;
+  a->Destroy();
+  engine.Step(0.1f);
+  EXPECT_FALSE(bRef);
+}
+
+TEST_F(EngineTest, WorldTransformFollowsParents) {
+  Object* p = engine.CreateObject("p");
+  Object* c = engine.CreateObject("c", nullptr, p);
+  p->SetLocalPosition({10, 0, 0});
+  p->SetLocalRotation(quat::Yaw(90));
+  p->SetLocalScale({2, 2, 2});
+  c->SetLocalPosition({0, 0, 1});
+  const Vec3 w = c->Position();
+  EXPECT_NEAR(w.x, 12.0f, 1e-5f);
+  EXPECT_NEAR(w.z, 0.0f, 1e-5f);
+  c->SetPosition({10, 5, 0});
+  EXPECT_NEAR(c->LocalPosition().y, 2.5f, 1e-5f);
+  // Re-parenting keeps the world pose.
+  c->SetParent(nullptr);
+  EXPECT_NEAR(c->Position().y, 5.0f, 1e-5f);
+  EXPECT_NEAR(quat::YawOf(c->Rotation()), 90.0f, 1e-3f);
+}
+
+TEST_F(EngineTest, RoutineFirstStepRunsInsideTheCall) {
+  struct Stepper : Component {
+    std::vector<int> steps;
+    bool flag = false;
+    Routine Run() {
+      steps.push_back(1);
+      co_await NextFrame();
+      steps.push_back(2);
+      co_await WaitUntil([this] { return flag; });
+      steps.push_back(3);
+      co_await Child();
+      steps.push_back(5);
+    }
+    Routine Child() {
+      co_await NextFrame();
+      steps.push_back(4);
+    }
+  };
+  Object* o = engine.CreateObject("o");
+  auto* s = o->AddComponent<Stepper>();
+  s->StartRoutine(s->Run());
+  EXPECT_EQ(s->steps, (std::vector<int>{1}));
+  engine.Step(0.1f);
+  EXPECT_EQ(s->steps, (std::vector<int>{1, 2}));
+  engine.Step(0.1f);
+  EXPECT_EQ(s->steps, (std::vector<int>{1, 2}));
+  s->flag = true;
+  engine.Step(0.1f);
+  EXPECT_EQ(s->steps, (std::vector<int>{1, 2, 3}));
+  engine.Step(0.1f);
+  EXPECT_EQ(s->steps, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(s->RoutineCount(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesEndWithTheirOwnerOrWhenItIsSwitchedOff) {
+  struct Counter : Component {
+    int* count = nullptr;
+    Routine Tick() {
+      while (true) {
+        ++*count;
+        co_await NextFrame();
+      }
+    }
+  };
+  int count = 0;
+  Object* o = engine.CreateObject("o");
+  auto* c = o->AddComponent<Counter>();
+  c->count = &count;
+  c->StartRoutine(c->Tick());
+  engine.Step(0.1f);
+  EXPECT_EQ(count, 2);
+  o->SetActive(false);
+  engine.Step(0.1f);
+  EXPECT_EQ(count, 2);
+  o->SetActive(true);
+  c->StartRoutine(c->Tick());
+  o->Destroy();
+  engine.Step(0.1f);  // runs once more this frame, then dies with the object
+  engine.Step(0.1f);
+  EXPECT_EQ(count, 4);
+}
+
+TEST_F(EngineTest, WaitSecondsCountsFrameTime) {
+  struct Waiter : Component {
+    bool done = false;
+    Routine Run() {
+      co_await WaitSeconds(0.25f);
+      done = true;
+    }
+  };
+  auto* w = engine.CreateObject("w")->AddComponent<Waiter>();
+  w->StartRoutine(w->Run());
+  for (int i = 0; i < 2; ++i) engine.Step(0.1f);
+  EXPECT_FALSE(w->done);
+  engine.Step(0.1f);
+  EXPECT_TRUE(w->done);
+}
+
+TEST_F(EngineTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
+  Recorder* root = Make("tmpl");
+  Recorder* part = Make("part", &root->GetObject());
+  Recorder* outside = Make("outside");
+  root->target = &part->GetObject();  // inside the copied tree
+  root->peer = outside;               // outside it
+  root->value = 2.5f;
+  part->GetObject().SetActive(false);
+  g_calls.clear();
+
+  Object* copy = engine.Instantiate(root->GetObject(), nullptr, {1, 2, 3}, quat::Identity());
+  auto* r = copy->GetComponent<Recorder>();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->value, 2.5f);
+  EXPECT_EQ(r->label, "tmpl");
+  ASSERT_TRUE(r->target);
+  EXPECT_NE(r->target.Get(), &part->GetObject());
+  EXPECT_EQ(r->target->Parent(), copy);
+  EXPECT_FALSE(r->target->ActiveSelf());
+  EXPECT_EQ(r->peer.Get(), outside);
+  EXPECT_NEAR(copy->Position().y, 2.0f, 1e-6f);
+  // The copy woke inside the call; its inactive part did not.
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"tmpl.Awake", "tmpl.OnEnable"}));
+}
+
+TEST_F(EngineTest, FindObjectPrefersActiveObjects) {
+  Object* off = engine.CreateObject("x");
+  off->SetActive(false);
+  EXPECT_EQ(engine.FindObject("x"), off);
+  Object* on = engine.CreateObject("x");
+  EXPECT_EQ(engine.FindObject("x"), on);
+}
+
+}  // namespace
+}  // namespace pasture
