@@ -1,12 +1,12 @@
-// Counts heap allocations in the benchmark binary, so that a benchmark can
-// report how many its steady-state loop makes (the goal is usually none).
+// Heap allocations made by the whole bench binary, for benchmarks that must
+// show a running stage allocating little.
 #pragma once
 
 #include <cstdint>
 
 namespace pasture::bench {
 
-/// Allocations made through operator new since the program started.
-std::uint64_t AllocationCount();
+/// Calls of any global operator new or new[] since the program started.
+uint64_t AllocationCount();
 
 }  // namespace pasture::bench

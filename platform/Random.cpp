@@ -11,9 +11,7 @@ struct State {
   std::uint32_t s[4];
 };
 
-State g_state;
-
-std::uint64_t SplitMix(std::uint64_t& x) {
+constexpr std::uint64_t SplitMix(std::uint64_t& x) {
   std::uint64_t z = (x += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
@@ -21,6 +19,18 @@ std::uint64_t SplitMix(std::uint64_t& x) {
 }
 
 std::uint32_t Rotl(std::uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+
+constexpr State MakeState(std::uint64_t seed) {
+  State state{};
+  std::uint64_t x = seed;
+  for (std::uint32_t& w : state.s) w = static_cast<std::uint32_t>(SplitMix(x));
+  return state;
+}
+
+// Seeded at compile time: a static constructor elsewhere that draws before
+// this file's own constructors ran would otherwise meet the all-zero state,
+// which xoshiro never leaves, and get nothing but zeros.
+constinit State g_state = MakeState(1);
 
 std::uint32_t Next() {
   std::uint32_t* s = g_state.s;
@@ -35,16 +45,9 @@ std::uint32_t Next() {
   return result;
 }
 
-struct Seeder {
-  Seeder() { Seed(1); }
-} g_seeder;
-
 }  // namespace
 
-void Seed(std::uint64_t seed) {
-  std::uint64_t x = seed;
-  for (std::uint32_t& w : g_state.s) w = static_cast<std::uint32_t>(SplitMix(x));
-}
+void Seed(std::uint64_t seed) { g_state = MakeState(seed); }
 
 float Value() {
   // 24 random bits over 2^24 - 1, so that both 0 and 1 can come out.
