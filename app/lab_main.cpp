@@ -1,2 +1,44 @@
-// pasture-lab: development aids (headless runs, screenshots, save tools).
-int main() { return 0; }
+// pasture-lab: development aids for everyone who works on the game.
+//
+//   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
+//                         [--data-dir DIR] [--watch NAME]...
+//
+// Exit status: 0 success, 1 the run hit an error, 2 bad arguments.
+#include "app/lab/HeadlessRun.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
+    "[--data-dir DIR] [--watch NAME]...";
+
+int BadArguments(const std::string& why) {
+  std::fprintf(stderr, "pasture-lab: %s\n%s\n", why.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return BadArguments("no command");
+  const std::string command = args.front();
+  args.erase(args.begin());
+  if (command == "run") {
+    pasture::lab::RunOptions options;
+    std::string error;
+    if (!pasture::lab::ParseRunArguments(args, options, error)) return BadArguments(error);
+    const auto result = pasture::lab::RunHeadless(options);
+    std::printf("%s\n", result.summary.dump(2).c_str());
+    return result.failed ? 1 : 0;
+  }
+  if (command == "--help" || command == "help") {
+    std::printf("%s\n", kUsage);
+    return 0;
+  }
+  return BadArguments("unknown command " + command);
+}

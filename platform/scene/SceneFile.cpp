@@ -330,7 +330,7 @@ bool ReadSceneFile(const std::string& name, SceneDesc& out, std::vector<std::str
   std::string text;
   std::string why;
   if (!assets::ReadFile(assets::Path("scenes/" + file), text, &why)) {
-    errors.push_back("scene \"" + name + "\" not found (scenes/" + file + ": " + why + ")");
+    errors.push_back("no scene file scenes/" + file + " (" + why + ")");
     return false;
   }
   return ParseScene(name, file, text, out, errors);

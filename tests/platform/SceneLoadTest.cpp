@@ -235,7 +235,7 @@ TEST_F(SceneLoadTest, MissingSceneFileFailsTheLoad) {
   engine.Step(1.0f / 60);
   ASSERT_TRUE(op->IsDone());
   EXPECT_FALSE(op->Succeeded());
-  EXPECT_TRUE(capture.Contains("scene \"NoSuchScene\" not found", log::Level::Error));
+  EXPECT_TRUE(capture.Contains("scene NoSuchScene: no scene file scenes/NoSuchScene.json", log::Level::Error));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+// pasture-lab's `run`: a scene played headless in fixed steps, ending in one
+// JSON summary.
+#pragma once
+
+#include "platform/Json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pasture::lab {
+
+struct RunOptions {
+  std::string scene;
+  /// Game time to run; none: until the stage's results are due.
+  std::optional<double> seconds;
+  double dt = 1.0 / 60.0;
+  std::uint64_t seed = 1;
+  bool autoplay = false;
+  std::string dataDir;
+  std::vector<std::string> watch;
+};
+
+/// The longest run when no --seconds is given and the results never come.
+inline constexpr double kMaxRunSeconds = 900.0;
+
+struct RunResult {
+  Json summary;
+  bool failed = false;  ///< an error was logged or the scene did not load
+};
+
+/// Plays the scene as the options say. Echoes log lines to stderr as usual.
+RunResult RunHeadless(const RunOptions& options);
+
+/// Parses `run` arguments (after the word "run"); on failure returns false
+/// with a one-line reason.
+bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, std::string& error);
+
+}  // namespace pasture::lab
