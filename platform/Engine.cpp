@@ -148,23 +148,25 @@ void Engine::AwakeTrees(const std::vector<Object*>& roots) {
 
 void Engine::StartPending() {
   // Start runs once, before the component's first Update, when it is active
-  // and enabled; components still off wait in the list.
+  // and enabled; components still off wait in the list. The lists are members
+  // so that waiting components cost no allocation per frame.
   if (pendingStart_.empty()) return;
-  std::vector<Component*> pending;
-  pending.swap(pendingStart_);
-  std::vector<Component*> waiting;
-  for (Component* c : pending) {
-    if (c->destroyed_ || c->started_) continue;
+  startBatch_.swap(pendingStart_);
+  pendingStart_.clear();
+  startWaiting_.clear();
+  for (Component* c : startBatch_) {
+    if (c == nullptr || c->destroyed_ || c->started_) continue;
     if (c->IsActiveAndEnabled()) {
       c->started_ = true;
       c->Start();
     } else {
-      waiting.push_back(c);
+      startWaiting_.push_back(c);
     }
   }
-  // Components woken during the Start calls join the waiting list.
-  for (Component* c : pendingStart_) waiting.push_back(c);
-  pendingStart_.swap(waiting);
+  // Components woken during the Start calls join the waiting ones.
+  startWaiting_.insert(startWaiting_.end(), pendingStart_.begin(), pendingStart_.end());
+  pendingStart_.swap(startWaiting_);
+  startBatch_.clear();
 }
 
 void Engine::Step(float dt) {
@@ -250,6 +252,7 @@ void Engine::FreeComponent(Component* c, bool callBacks) {
   const auto it = std::find(components_.begin(), components_.end(), c);
   if (it != components_.end()) *it = nullptr;
   std::erase(pendingStart_, c);
+  std::replace(startBatch_.begin(), startBatch_.end(), c, static_cast<Component*>(nullptr));
   componentsDirty_ = true;
 }
 

@@ -145,6 +145,8 @@ class Engine {
   std::vector<Object*> objects_;  // creation order
   std::vector<Component*> components_;  // update order (creation order)
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;
+  std::vector<Component*> startWaiting_;
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool componentsDirty_ = false;

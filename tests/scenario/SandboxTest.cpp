@@ -1,0 +1,50 @@
+// The Sandbox scene played headless: the walker goes around the wall to its
+// goal, and the run reports no error.
+#include "LabRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace pasture::scenario {
+namespace {
+
+float Distance(const Json& a, const Json& b) {
+  const float dx = a[0].get<float>() - b[0].get<float>();
+  const float dy = a[1].get<float>() - b[1].get<float>();
+  const float dz = a[2].get<float>() - b[2].get<float>();
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST(Sandbox, WalkerGoesAroundTheWallToItsGoal) {
+  const LabOutput out = RunLab("run Sandbox --seconds 60 --watch Walker --watch WalkerGoal --watch Visitor");
+  ASSERT_TRUE(out.parsed);
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_TRUE(out.summary["errors"].empty()) << out.summary["errors"].dump();
+  const Json& watch = out.summary["watch"];
+  ASSERT_TRUE(watch["Walker"].is_array());
+  ASSERT_TRUE(watch["WalkerGoal"].is_array());
+  EXPECT_LT(Distance(watch["Walker"], watch["WalkerGoal"]), 0.5f);
+  EXPECT_EQ(out.summary["frames"], 3600);
+}
+
+TEST(Sandbox, SummaryFieldsOfAbsentSystemsAreNull) {
+  const LabOutput out = RunLab("run Sandbox --seconds 1");
+  ASSERT_TRUE(out.parsed);
+  EXPECT_TRUE(out.summary["goalReached"].is_null());
+  EXPECT_TRUE(out.summary["sheep"]["grouped"].is_null());
+  EXPECT_TRUE(out.summary.contains("enemies"));
+}
+
+TEST(Sandbox, BadArgumentsAndMissingScenes) {
+  EXPECT_EQ(RunLab("run").exitCode, 2);
+  EXPECT_EQ(RunLab("run Sandbox --seconds soon").exitCode, 2);
+  EXPECT_EQ(RunLab("fly Sandbox").exitCode, 2);
+  const LabOutput missing = RunLab("run NoSuchScene --seconds 1");
+  EXPECT_EQ(missing.exitCode, 1);
+  ASSERT_TRUE(missing.parsed);
+  EXPECT_FALSE(missing.summary["errors"].empty());
+}
+
+}  // namespace
+}  // namespace pasture::scenario
