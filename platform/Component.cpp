@@ -60,6 +60,12 @@ void Component::DestroyObject() {
   if (object_ != nullptr) object_->Destroy();
 }
 
+bool CallMethod(Component& component, std::string_view method, const MethodArgument& argument) {
+  MethodCaller caller(&component, method, &argument);
+  component.Methods(caller);
+  return caller.Called();
+}
+
 Vec3 Component::Position() const { return object_->Position(); }
 void Component::SetPosition(Vec3 world) { object_->SetPosition(world); }
 Quat Component::Rotation() const { return object_->Rotation(); }

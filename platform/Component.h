@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/Fields.h"
+#include "platform/Methods.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 
@@ -50,6 +51,8 @@ class Component {
   /// Declared fields (scene data, cloning, state dumps). Defaults come from
   /// the constructor; derived classes call their base's Fields first.
   virtual void Fields(FieldVisitor&) {}
+  /// Methods that animation events and bound buttons may call by name.
+  virtual void Methods(MethodVisitor&) {}
 
   // Call-backs. None of them is called for a component whose object is
   // inactive, except OnDestroy.

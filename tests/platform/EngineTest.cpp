@@ -254,6 +254,29 @@ TEST_F(EngineTest, InstantiateCopiesFieldsAndRemapsInnerReferences) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"tmpl.Awake", "tmpl.OnEnable"}));
 }
 
+TEST_F(EngineTest, MethodsAreCalledByName) {
+  struct Target : Component {
+    std::string seen;
+    void Methods(MethodVisitor& m) override {
+      m("Ping", &Target::Ping);
+      m("Count", &Target::Count);
+      m("Say", &Target::Say);
+    }
+    void Ping() { seen += "ping;"; }
+    void Count(int n) { seen += std::to_string(n) + ";"; }
+    void Say(const std::string& s) { seen += s + ";"; }
+  };
+  auto* t = engine.CreateObject("t")->AddComponent<Target>();
+  MethodArgument arg;
+  arg.intValue = 3;
+  arg.stringValue = "baa";
+  EXPECT_TRUE(CallMethod(*t, "Ping"));
+  EXPECT_TRUE(CallMethod(*t, "Count", arg));
+  EXPECT_TRUE(CallMethod(*t, "Say", arg));
+  EXPECT_FALSE(CallMethod(*t, "Nope"));
+  EXPECT_EQ(t->seen, "ping;3;baa;");
+}
+
 TEST_F(EngineTest, FindObjectPrefersActiveObjects) {
   Object* off = engine.CreateObject("x");
   off->SetActive(false);
