@@ -193,9 +193,9 @@ class Renderer : public Component, public ColorTarget {
   void SetColor(Rgba color) override;
 
   /// A camera drew (did not cull) this renderer in the last rendered frame.
-  bool IsVisible() const { return visibleFrame_ != 0 && visibleFrame_ + 1 >= seenFrame_; }
+  bool IsVisible() const;
+  /// The render system's note that a camera drew it in frame `frame`.
   void MarkVisible(std::uint64_t frame) { visibleFrame_ = frame; }
-  void MarkFrame(std::uint64_t frame) { seenFrame_ = frame; }
 
   /// What gets drawn; null draws nothing.
   virtual std::shared_ptr<const Mesh> DrawnMesh() { return nullptr; }
@@ -210,8 +210,13 @@ class Renderer : public Component, public ColorTarget {
   std::vector<std::string> resolvedNames_;
   bool resolved_ = false;
   std::uint64_t visibleFrame_ = 0;
-  std::uint64_t seenFrame_ = 0;
 };
+
+namespace render {
+/// Number of the frame being (or last) rendered; 0 before the first.
+std::uint64_t RenderedFrame();
+void SetRenderedFrame(std::uint64_t frame);
+}  // namespace render
 
 class MeshRenderer : public Renderer {
   PASTURE_COMPONENT(MeshRenderer)

@@ -117,15 +117,15 @@ class Material {
   const std::string& Shader() const { return passes_.front().shader; }
 
   // Properties. Setting a property of another type replaces it.
-  void SetFloat(std::string_view name, float v) { SetFloat(PropertyId(name), v); }
-  void SetInt(std::string_view name, int v) { SetInt(PropertyId(name), v); }
-  void SetVector(std::string_view name, Vec4 v) { SetVector(PropertyId(name), v); }
-  void SetColor(std::string_view name, Rgba c) { SetVector(PropertyId(name), Vec4(c.r, c.g, c.b, c.a)); }
-  void SetMatrix(std::string_view name, const Mat4& m) { SetMatrix(PropertyId(name), m); }
-  void SetTexture(std::string_view name, TexturePtr t) { SetTexture(PropertyId(name), std::move(t)); }
+  void SetFloat(std::string_view property, float v) { SetFloat(PropertyId(property), v); }
+  void SetInt(std::string_view property, int v) { SetInt(PropertyId(property), v); }
+  void SetVector(std::string_view property, Vec4 v) { SetVector(PropertyId(property), v); }
+  void SetColor(std::string_view property, Rgba c) { SetVector(PropertyId(property), Vec4(c.r, c.g, c.b, c.a)); }
+  void SetMatrix(std::string_view property, const Mat4& m) { SetMatrix(PropertyId(property), m); }
+  void SetTexture(std::string_view property, TexturePtr t) { SetTexture(PropertyId(property), std::move(t)); }
   /// Arrays up to kMaxArrayLength entries (more are cut).
-  void SetFloatArray(std::string_view name, std::span<const float> v) { SetFloatArray(PropertyId(name), v); }
-  void SetVectorArray(std::string_view name, std::span<const Vec4> v) { SetVectorArray(PropertyId(name), v); }
+  void SetFloatArray(std::string_view property, std::span<const float> v) { SetFloatArray(PropertyId(property), v); }
+  void SetVectorArray(std::string_view property, std::span<const Vec4> v) { SetVectorArray(PropertyId(property), v); }
 
   void SetFloat(int id, float v);
   void SetInt(int id, int v);
@@ -137,15 +137,15 @@ class Material {
 
   /// Values read back; an absent property (or one of another type) gives the
   /// fallback. Ints read as floats and the other way round.
-  float GetFloat(std::string_view name, float fallback = 0.0f) const;
-  int GetInt(std::string_view name, int fallback = 0) const;
-  Vec4 GetVector(std::string_view name, Vec4 fallback = Vec4(0.0f)) const;
-  Rgba GetColor(std::string_view name, Rgba fallback = Rgba{1, 1, 1, 1}) const;
-  Mat4 GetMatrix(std::string_view name) const;
-  TexturePtr GetTexture(std::string_view name) const;
-  std::vector<float> GetFloatArray(std::string_view name) const;
-  std::vector<Vec4> GetVectorArray(std::string_view name) const;
-  bool HasProperty(std::string_view name) const;
+  float GetFloat(std::string_view property, float fallback = 0.0f) const;
+  int GetInt(std::string_view property, int fallback = 0) const;
+  Vec4 GetVector(std::string_view property, Vec4 fallback = Vec4(0.0f)) const;
+  Rgba GetColor(std::string_view property, Rgba fallback = Rgba{1, 1, 1, 1}) const;
+  Mat4 GetMatrix(std::string_view property) const;
+  TexturePtr GetTexture(std::string_view property) const;
+  std::vector<float> GetFloatArray(std::string_view property) const;
+  std::vector<Vec4> GetVectorArray(std::string_view property) const;
+  bool HasProperty(std::string_view property) const;
 
   static constexpr std::size_t kMaxArrayLength = 64;
 

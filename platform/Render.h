@@ -162,6 +162,8 @@ class RenderSystem : public EngineSystem {
 
  private:
   explicit RenderSystem(std::unique_ptr<render::Device> device, int width, int height);
+  void RenderCamera(Camera& camera, RenderSettings* settings, Light* sun);
+  void DrawOverlay();
   std::unique_ptr<render::Device> device_;
   std::unique_ptr<render::FrameState> frame_;
   int width_;
