@@ -1,9 +1,6 @@
-// The common base of every walking actor (shepherd, dogs, sheep, enemies):
-// the actor's path queue and the shared steps its kinds call each frame —
-// take the next point, walk towards it with a limited turn, or stand — with
-// the push away from the nearest neighbour, the ripples of wading, and the
-// shadow technique chosen by graphics level. The base does nothing on its own
-// each frame; the actor kinds decide which step to run.
+// The common base of every walking actor: its path queue and the steps its
+// kinds call each frame (next point, walk, stand, neighbour push), wading
+// ripples and the shadow technique by graphics level.
 #pragma once
 
 #include "common/Vec.h"
@@ -20,6 +17,9 @@
 
 namespace pasture {
 
+/// The base does nothing on its own each frame: each actor kind decides which
+/// step to run. A plain ObjectController sets itself up and then walks only
+/// when driven.
 class ObjectController : public Component {
   PASTURE_COMPONENT(ObjectController)
 

@@ -1,17 +1,6 @@
-// The queue of points that one actor walks through, in order. Requests carry
-// a priority that decides whether they are appended, replace the queue or are
-// refused; each requested point is expanded into the corners of a path on the
-// navigation mesh and may get a visible marker. Point records come from a
-// fixed pool and the queue's room is reserved once, so walking and
-// re-planning allocate nothing.
-//
-// Room limits. The pool holds the requested points that are queued; when all
-// of its entries are held, a new request is refused (AddPath returns 0 and
-// queues nothing, and no marker is made). A point whose navigation corners
-// need more free entries than the pool has left is refused like an
-// unreachable one. Corners themselves are not held: a newer point may reuse
-// the entry of a corner still waiting in the queue, so the pool size bounds
-// how far ahead an actor plans.
+// The queue of points that one actor walks through, in order: priority rules,
+// navigation corners in front of each requested point, visible markers, and a
+// fixed pool of point records so that walking and re-planning allocate nothing.
 #pragma once
 
 #include "common/Vec.h"
@@ -27,6 +16,13 @@ namespace pasture {
 
 class PathController;
 
+/// Room limits. The pool holds the requested points that are queued; when all
+/// of its entries are held, a new request is refused (AddPath returns 0 and
+/// queues nothing, and no marker is made). A point whose navigation corners
+/// need more free entries than the pool has left is refused like an
+/// unreachable one. Corners themselves are not held: a newer point may reuse
+/// the entry of a corner still waiting in the queue, so the pool size bounds
+/// how far ahead an actor plans.
 class PathManager {
  public:
   /// Arrival radius of navigation corners. [Units: wu]

@@ -28,14 +28,14 @@ class PathControllerTest : public ::testing::Test {
   // A marker with a triangle and a ring, under a camera turned 30 degrees
   // (and tilted, which the upright triangle ignores). `fields` are extra
   // PathController values; `triangle` false leaves the marker without one.
-  struct Parts {
+  struct Pieces {
     PathController* marker = nullptr;
     Object* triangle = nullptr;
     ParticleSystem* ring = nullptr;
     bool ok() const { return marker != nullptr && triangle != nullptr && ring != nullptr; }
   };
 
-  Parts Load(const std::string& fields = "", bool triangle = true) {
+  Pieces Load(const std::string& fields = "", bool triangle = true) {
     const std::string text = std::string(R"({"objects": [
       {"id": "cam", "name": "Camera", "rotation": [20, 30, 0], "components": [{"type": "Camera"}]},
       {"name": "Clock", "components": [{"type": "SystemManager", "mainCamera3D": "cam"}]},
@@ -44,12 +44,12 @@ class PathControllerTest : public ::testing::Test {
        "children": [{"id": "tri", "name": "Triangle"},
                     {"id": "ring", "name": "Ring", "components": [{"type": "ParticleSystem", "loop": true}]}]}
     ]})";
-    Parts parts;
-    if (engine.Scenes().LoadFromText("Markers", text) == nullptr) return parts;
-    parts.marker = engine.FindObject("Marker")->GetComponent<PathController>();
-    parts.triangle = engine.FindObject("Triangle");
-    parts.ring = engine.FindObject("Ring")->GetComponent<ParticleSystem>();
-    return parts;
+    Pieces pieces;
+    if (engine.Scenes().LoadFromText("Markers", text) == nullptr) return pieces;
+    pieces.marker = engine.FindObject("Marker")->GetComponent<PathController>();
+    pieces.triangle = engine.FindObject("Triangle");
+    pieces.ring = engine.FindObject("Ring")->GetComponent<ParticleSystem>();
+    return pieces;
   }
   static float Yaw(const Object& o) { return quat::YawOf(o.Rotation()); }
 
@@ -60,14 +60,14 @@ class PathControllerTest : public ::testing::Test {
 TEST_F(PathControllerTest, RangeIsRaisedToTheSmallestRadius) {
   const std::pair<const char*, float> cases[] = {{"0", 0.05f}, {"0.03", 0.05f}, {"2", 2.0f}};
   for (const auto& [range, expected] : cases) {
-    const Parts p = Load(std::string(R"(, "range": )") + range);
+    const Pieces p = Load(std::string(R"(, "range": )") + range);
     ASSERT_TRUE(p.ok()) << testing::PrintToString(capture.Errors());
     EXPECT_FLOAT_EQ(p.marker->range, expected) << "range " << range << ", before its first frame";
   }
 }
 
 TEST_F(PathControllerTest, SetSquashesThenSpinsFromTheYawItHadAtTheSwitch) {
-  const Parts p = Load();
+  const Pieces p = Load();
   ASSERT_TRUE(p.ok()) << testing::PrintToString(capture.Errors());
   for (int frame = 1; frame <= 4; ++frame) {
     engine.Step(kDt);
@@ -85,7 +85,7 @@ TEST_F(PathControllerTest, SetSquashesThenSpinsFromTheYawItHadAtTheSwitch) {
 }
 
 TEST_F(PathControllerTest, SetWithoutATriangleKeepsItsYawForTheSpin) {
-  const Parts p = Load(R"(, "rotationAngle": 77)", false);
+  const Pieces p = Load(R"(, "rotationAngle": 77)", false);
   ASSERT_TRUE(p.ok()) << testing::PrintToString(capture.Errors());
   for (int frame = 1; frame <= 4; ++frame) engine.Step(kDt);
   EXPECT_EQ(p.marker->status, PathStatus::Set) << "the squash still takes its time";
@@ -109,7 +109,7 @@ TEST_F(PathControllerTest, TriangleShapeByStateAndTime) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "status " << static_cast<int>(c.status) << " time " << c.time);
-    const Parts p = Load(R"(, "status": )" + std::to_string(static_cast<int>(c.status)) +
+    const Pieces p = Load(R"(, "status": )" + std::to_string(static_cast<int>(c.status)) +
                                   R"(, "animationTime": )" + std::to_string(c.time));
     ASSERT_TRUE(p.ok());
     engine.Step(kDt);
@@ -124,7 +124,7 @@ TEST_F(PathControllerTest, TriangleShapeByStateAndTime) {
 }
 
 TEST_F(PathControllerTest, RingWidthFollowsBarkStrengthAgainstBarkRange) {
-  const Parts p = Load();
+  const Pieces p = Load();
   ASSERT_TRUE(p.ok());
   const std::pair<float, float> cases[] = {
       {DogSettings::kDefaultBarkingRange, 1.1f}, {0.0f, 0.0f}, {DogSettings::kDefaultBarkingRange / 2, 0.55f}};
@@ -148,7 +148,7 @@ TEST_F(PathControllerTest, RingWidthFollowsBarkStrengthAgainstBarkRange) {
 TEST_F(PathControllerTest, PauseFreezesTheMarkerUnlessItAnimatesInPause) {
   for (const bool animationInPause : {false, true}) {
     SCOPED_TRACE(animationInPause ? "animates in pause" : "normal marker");
-    const Parts p = Load(R"(, "status": 2, "barkingPower": 15)");
+    const Pieces p = Load(R"(, "status": 2, "barkingPower": 15)");
     ASSERT_TRUE(p.ok());
     p.marker->animationInPause = animationInPause;
     engine.Step(kDt);
