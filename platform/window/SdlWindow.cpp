@@ -157,7 +157,7 @@ Window::~Window() {
 
 void Window::PumpEvents() {
   input::NewFrame();
-  const Vec2i drawable = DrawableSize();
+  Vec2i drawable = DrawableSize();
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) {
     switch (e.type) {
@@ -167,6 +167,8 @@ void Window::PumpEvents() {
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) impl_->closeRequested = true;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input::FeedFocusLost();
+        // Later events of this pump are already in the new size's pixels.
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawable = DrawableSize();
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
