@@ -10,6 +10,7 @@ packages=(
   libbullet-dev librecast-dev
   libsdl2-dev xvfb xauth
   libgtest-dev libgmock-dev libbenchmark-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri glslang-tools libstb-dev
 )
 
 missing=()
