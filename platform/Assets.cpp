@@ -25,7 +25,38 @@ std::string& RootStorage() {
   return root;
 }
 
+std::string& GeneratedStorage() {
+  static std::string root = [] {
+    std::error_code ec;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      const auto beside = exe.parent_path() / "generated";
+      if (std::filesystem::is_directory(beside, ec)) return beside.string();
+    }
+    return std::string(PASTURE_GENERATED_DIR);
+  }();
+  return root;
+}
+
 }  // namespace
+
+const std::string& GeneratedRoot() {
+  std::lock_guard lock(g_mutex);
+  return GeneratedStorage();
+}
+
+void SetGeneratedRoot(std::string root) {
+  std::lock_guard lock(g_mutex);
+  GeneratedStorage() = std::move(root);
+}
+
+std::string GeneratedPath(std::string_view relative) {
+  std::lock_guard lock(g_mutex);
+  std::string p = GeneratedStorage();
+  p += '/';
+  p += relative;
+  return p;
+}
 
 const std::string& Root() {
   std::lock_guard lock(g_mutex);

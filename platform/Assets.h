@@ -15,6 +15,14 @@ void SetRoot(std::string root);
 /// `Root()/relative`.
 std::string Path(std::string_view relative);
 
+/// What the build makes from recipes (synthesised sounds, cut fonts): the
+/// "generated" folder beside the executable when there is one, else the
+/// build tree's.
+const std::string& GeneratedRoot();
+void SetGeneratedRoot(std::string root);
+/// `GeneratedRoot()/relative`.
+std::string GeneratedPath(std::string_view relative);
+
 /// Reads a whole file; on failure returns false with the reason in `error`.
 bool ReadFile(const std::string& path, std::string& out, std::string* error);
 

@@ -4,6 +4,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Render.h"
 #include "platform/RunReport.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -112,6 +113,9 @@ RunResult RunHeadless(const RunOptions& o) {
 
   {
     Engine engine;
+    // No GPU here, but cameras still cull, so that what asks whether a camera
+    // sees it gets the same answer as on a screen.
+    engine.AddSystem(RenderSystem::CreateNull());
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     if (o.autoplay) log::Error("autoplay: no autoplay is available for this build");

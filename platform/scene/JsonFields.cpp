@@ -39,53 +39,62 @@ void JsonFieldReader::Fail(const std::string& path, const std::string& what) {
   errors_.push_back("field \"" + path + "\": " + what);
 }
 
-void JsonFieldReader::Field(const char* name, bool& v) {
+template <class Accept>
+void JsonFieldReader::Read(const char* name, const char* expected, Accept accept) {
   std::string path;
   const Json* j = Find(name, path);
   if (j == nullptr) return;
-  if (!j->is_boolean()) return Fail(path, std::string("expected true or false, got ") + JsonKind(*j));
-  v = j->get<bool>();
+  // `accept` takes the value or returns false; the message then shows what came.
+  if (!accept(*j)) {
+    Fail(path, std::string("expected ") + expected + ", got " + (j->is_number() ? j->dump() : JsonKind(*j)));
+  }
+}
+
+void JsonFieldReader::Field(const char* name, bool& v) {
+  Read(name, "true or false", [&](const Json& j) {
+    if (!j.is_boolean()) return false;
+    v = j.get<bool>();
+    return true;
+  });
 }
 
 void JsonFieldReader::Field(const char* name, std::int32_t& v) {
-  std::string path;
-  const Json* j = Find(name, path);
-  if (j == nullptr) return;
-  if (!j->is_number()) return Fail(path, std::string("expected a whole number, got ") + JsonKind(*j));
-  const double d = j->get<double>();
-  if (d != std::floor(d) || d < std::numeric_limits<std::int32_t>::min() ||
-      d > std::numeric_limits<std::int32_t>::max()) {
-    return Fail(path, "expected a whole number, got " + j->dump());
-  }
-  v = static_cast<std::int32_t>(d);
+  Read(name, "a whole number", [&](const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (d != std::floor(d) || d < std::numeric_limits<std::int32_t>::min() ||
+        d > std::numeric_limits<std::int32_t>::max()) {
+      return false;
+    }
+    v = static_cast<std::int32_t>(d);
+    return true;
+  });
 }
 
 void JsonFieldReader::Field(const char* name, std::uint32_t& v) {
-  std::string path;
-  const Json* j = Find(name, path);
-  if (j == nullptr) return;
-  if (!j->is_number()) return Fail(path, std::string("expected a whole number, got ") + JsonKind(*j));
-  const double d = j->get<double>();
-  if (d != std::floor(d) || d < 0 || d > std::numeric_limits<std::uint32_t>::max()) {
-    return Fail(path, "expected a whole number of 0 or more, got " + j->dump());
-  }
-  v = static_cast<std::uint32_t>(d);
+  Read(name, "a whole number of 0 or more", [&](const Json& j) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (d != std::floor(d) || d < 0 || d > std::numeric_limits<std::uint32_t>::max()) return false;
+    v = static_cast<std::uint32_t>(d);
+    return true;
+  });
 }
 
 void JsonFieldReader::Field(const char* name, float& v) {
-  std::string path;
-  const Json* j = Find(name, path);
-  if (j == nullptr) return;
-  if (!j->is_number()) return Fail(path, std::string("expected a number, got ") + JsonKind(*j));
-  v = j->get<float>();
+  Read(name, "a number", [&](const Json& j) {
+    if (!j.is_number()) return false;
+    v = j.get<float>();
+    return true;
+  });
 }
 
 void JsonFieldReader::Field(const char* name, std::string& v) {
-  std::string path;
-  const Json* j = Find(name, path);
-  if (j == nullptr) return;
-  if (!j->is_string()) return Fail(path, std::string("expected a string, got ") + JsonKind(*j));
-  v = j->get<std::string>();
+  Read(name, "a string", [&](const Json& j) {
+    if (!j.is_string()) return false;
+    v = j.get<std::string>();
+    return true;
+  });
 }
 
 bool JsonFieldReader::ReadFloats(const char* name, float* out, int count, const char* expected) {

@@ -177,6 +177,7 @@ struct BrokenCase {
   const char* what;
   const char* scene;
   const char* message;
+  friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 };
 
 class BrokenSceneTest : public SceneLoadTest, public ::testing::WithParamInterface<BrokenCase> {};

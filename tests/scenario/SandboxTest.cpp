@@ -2,6 +2,9 @@
 // goal, and the run reports no error.
 #include "LabRun.h"
 
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,6 +29,27 @@ TEST(Sandbox, WalkerGoesAroundTheWallToItsGoal) {
   ASSERT_TRUE(watch["WalkerGoal"].is_array());
   EXPECT_LT(Distance(watch["Walker"], watch["WalkerGoal"]), 0.5f);
   EXPECT_EQ(out.summary["frames"], 3600);
+}
+
+TEST(Sandbox, TheGateSwitchedOnByTheVisitorSendsItAroundTheFence) {
+  Engine engine;
+  ASSERT_NE(engine.Scenes().LoadNow("Sandbox"), nullptr);
+  Object* visitor = engine.FindObject("Visitor");
+  const Object* goal = engine.FindObject("VisitorGoal");
+  ASSERT_NE(visitor, nullptr);
+  // Where the visitor crosses the fence line shows which way it took: through
+  // the gap (x near 28) or around the fence's east end (x beyond 34).
+  float crossingX = 0.0f;
+  float previousZ = visitor->Position().z;
+  for (int frame = 0; frame < 60 * 60; ++frame) {
+    engine.Step(1.0f / 60.0f);
+    const Vec3 p = visitor->Position();
+    if (previousZ < 0.0f && p.z >= 0.0f) crossingX = p.x;
+    previousZ = p.z;
+  }
+  EXPECT_TRUE(engine.FindObject("Gate")->ActiveSelf());
+  EXPECT_GT(crossingX, 34.0f);
+  EXPECT_LT(vec::Distance(visitor->Position(), goal->Position()), 0.5f);
 }
 
 TEST(Sandbox, SummaryFieldsOfAbsentSystemsAreNull) {

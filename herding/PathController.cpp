@@ -1,0 +1,140 @@
+// The marker's animation: pause handling of its ring, the triangle's hop,
+// squash and spin, and the ring's width.
+#include "herding/PathController.h"
+
+#include "common/Quat.h"
+#include "core/SystemManager.h"
+#include "herding/DogSettings.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/Lighting.h"
+#include "platform/Object.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pasture {
+
+PASTURE_REGISTER_COMPONENT(PathController);
+
+namespace {
+constexpr float kTwoPi = 6.2831853f;
+}  // namespace
+
+void PathController::Fields(FieldVisitor& v) {
+  v("range", range);
+  v("barkingPower", barkingPower);
+  v("speed", speed);
+  v("rotationLimit", rotationLimit);
+  v("animationInPause", animationInPause);
+  v("barkingRadius", barkingRadius);
+  v("pathTriangle", pathTriangle);
+  v("rotationAngle", rotationAngle);
+  v("rotationSpeed", rotationSpeed);
+  v("status", status);
+  v("animationTime", animationTime);
+  v("setAnimationLimit", setAnimationLimit);
+  v("animationPosition", animationPosition);
+  v("animationScale", animationScale);
+  v("prePauseIngame", prePauseIngame);
+}
+
+// The radius is raised on waking as well as at the first frame: the shepherd
+// copies a route marker's values in the same frame its area is switched on,
+// before the marker has had a first frame.
+void PathController::Awake() { range = std::max(range, kMinRange); }
+
+void PathController::Start() { range = std::max(range, kMinRange); }
+
+void PathController::Update() {
+  const float dt = Engine::Current().DeltaTime();
+  const bool paused = SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame;
+  ParticleSystem* ring = barkingRadius.Get();
+
+  if (paused && !animationInPause) {
+    if (!prePauseIngame && ring != nullptr && ring->IsPlaying()) ring->Pause();
+    prePauseIngame = true;
+    return;
+  }
+  if (prePauseIngame && !animationInPause && ring != nullptr && ring->IsPaused()) ring->Play();
+  prePauseIngame = paused;
+
+  Object* triangle = pathTriangle.Get();
+  switch (status) {
+    case PathStatus::Prepare:
+      UpdatePrepare(triangle, dt);
+      break;
+    case PathStatus::Set:
+      UpdateSet(triangle, dt);
+      break;
+    case PathStatus::Rotate:
+      UpdateRotate(triangle, dt);
+      break;
+  }
+  ScaleRing();
+}
+
+void PathController::ApplyEffectScale(float _barkingPower) {
+  barkingPower = _barkingPower;
+  ScaleRing();
+}
+
+// Upright, along the stage camera's view; without a camera the triangle keeps
+// the way it faces.
+void PathController::FaceCamera(Object& _triangle) const {
+  if (SystemManager::Instance == nullptr) return;
+  const Camera* camera = SystemManager::Instance->MainCamera3D();
+  if (camera == nullptr) return;
+  const Vec3 forward = vec::Flat(camera->GetObject().Forward());
+  if (vec::Length(forward) <= 0.0f) return;
+  _triangle.SetRotation(quat::LookRotation(forward));
+}
+
+void PathController::UpdatePrepare(Object* _triangle, float _dt) {
+  if (_triangle == nullptr) return;
+  FaceCamera(*_triangle);
+  const float a = std::abs(std::sin(animationTime * kTwoPi));
+  animationScale = {1.0f, 0.8f + 0.4f * a, 1.0f};
+  animationPosition = {0.0f, 0.4f * a - 0.2f, 0.0f};
+  _triangle->SetLocalScale(animationScale);
+  _triangle->SetLocalPosition(animationPosition);
+  animationTime += _dt;
+}
+
+// Without a triangle the squash still takes its time, and the spin then
+// starts from the yaw the marker already holds.
+void PathController::UpdateSet(Object* _triangle, float _dt) {
+  const float t = std::min(animationTime, setAnimationLimit);
+  animationTime = t;
+  if (_triangle != nullptr) {
+    FaceCamera(*_triangle);
+    animationPosition = vec::Zero;
+    _triangle->SetLocalPosition(animationPosition);
+    const float s = setAnimationLimit > 0.0f ? std::sin(t / setAnimationLimit * kTwoPi) : 0.0f;
+    animationScale = {std::max(1.0f + 0.4f * s, 1.0f), 1.0f - 0.3f * s, 1.0f};
+    _triangle->SetLocalScale(animationScale);
+  }
+  if (animationTime >= setAnimationLimit) {
+    status = PathStatus::Rotate;
+    animationTime = 0.0f;
+    if (_triangle != nullptr) rotationAngle = quat::YawOf(_triangle->Rotation());
+  }
+  animationTime += _dt;
+}
+
+void PathController::UpdateRotate(Object* _triangle, float _dt) {
+  if (_triangle == nullptr) return;
+  _triangle->SetRotation(quat::Yaw(rotationAngle));
+  rotationAngle += _dt * rotationSpeed;
+}
+
+void PathController::ScaleRing() {
+  ParticleSystem* ring = barkingRadius.Get();
+  if (ring == nullptr) return;
+  // Scene data could set the dogs' range to 0; an empty ring beats an endless one.
+  const float barkingRange = DogSettings::CurrentBarkingRange();
+  const float k = barkingRange > 0.0f ? barkingPower / barkingRange * 1.1f : 0.0f;
+  ring->GetObject().SetLocalScale({k, 1.0f, k});
+}
+
+}  // namespace pasture
