@@ -1,22 +1,19 @@
 // The size of the picture the game draws, in pixels: the window's drawable
-// area, or the offscreen target a headless renderer draws into, or a default
-// full-HD screen when neither exists (headless runs and tests), so that
-// layout and touch conversion work the same everywhere.
+// area, or the render system's final image (an offscreen target when
+// headless), or a default full-HD screen when neither exists (headless runs
+// and tests without a renderer), so that layout and touch conversion work the
+// same everywhere.
 #pragma once
 
 #include "common/Vec.h"
 
 namespace pasture::screen {
 
-/// Used when there is neither a window nor an offscreen target.
+/// Used when there is neither a window nor a render system.
 inline constexpr Vec2i kDefaultSize{1920, 1080};
 
-/// Screen size in pixels: the open window's drawable size, else the offscreen
-/// size, else kDefaultSize. Both parts are at least 1.
+/// Screen size in pixels: the open window's drawable size, else the current
+/// render system's screen size, else kDefaultSize. Both parts are at least 1.
 Vec2i Size();
-
-/// The headless renderer's target size; a size with a part below 1 clears it.
-void SetOffscreenSize(Vec2i size);
-Vec2i OffscreenSize();
 
 }  // namespace pasture::screen

@@ -2,8 +2,9 @@
 // between screen, UI and 3D pixels.
 #include "rendering/ResolutionManager.h"
 
-#include "core/GraphicLevelSource.h"
+#include "core/SystemManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Material.h"
 #include "platform/Screen.h"
 
 #include <algorithm>
@@ -19,25 +20,69 @@ void ResolutionManager::Fields(FieldVisitor& v) {
   v("backBufferUI_Width", backBufferUI_Width);
   v("backBufferUI_Height", backBufferUI_Height);
   v("camera3D", camera3D);
+  v("mat_3DImage", mat_3DImageName);
   v("renderAspectRatio", renderAspectRatio);
   v("screenAspectRatio", screenAspectRatio);
   v("actualRenderUISize", actualRenderUISize);
+  v("draw3DImage", draw3DImage);
 }
 
 int ResolutionManager::LevelIndex(int _graphicLevel) { return std::clamp(_graphicLevel, 0, 4); }
 
 void ResolutionManager::Start() {
-  const Vec2i size = resolutionLevel[static_cast<std::size_t>(LevelIndex(GraphicLevelSource::Current()))];
+  // A scene without a clock draws at the richest level's size.
+  const int level = LevelIndex(SystemManager::Instance != nullptr ? SystemManager::Instance->graphicLevel : 0);
+  const Vec2i size = resolutionLevel[static_cast<std::size_t>(level)];
   backBuffer3D_Width = size.x;
   backBuffer3D_Height = size.y;
   Instance = this;
   renderAspectRatio = static_cast<float>(backBuffer3D_Width) / static_cast<float>(backBuffer3D_Height);
+
+  // The 10-bit colour only where the level can afford it.
+  CreateRenderTexture(renderTexture3D, backBuffer3D_Width, backBuffer3D_Height, 0,
+                      level <= 1 ? RenderTextureFormat::ARGB2101010 : RenderTextureFormat::ARGB32, FilterMode::Bilinear);
+  CreateRenderTexture(depthTexture3D, backBuffer3D_Width, backBuffer3D_Height, 24, RenderTextureFormat::Depth,
+                      FilterMode::Point);
+  renderTexture3D->name = "FinalRenderTexture3D";
+  renderBuffer = {renderTexture3D, depthTexture3D};
+  if (Camera* camera = camera3D.Get()) camera->SetTargetBuffers(renderBuffer[0], renderBuffer[1]);
+  if (!mat_3DImage && !mat_3DImageName.empty()) {
+    if (MaterialPtr asset = Material::Load(mat_3DImageName)) mat_3DImage = asset->Clone();
+  }
+  if (mat_3DImage) mat_3DImage->SetTexture("_MainTex", renderTexture3D);
+
   // The area is known from the first frame on, whatever order this frame's
   // updates run in: the dog commands may convert a touch before our Update.
   UpdateResolution();
 }
 
-void ResolutionManager::Update() { UpdateResolution(); }
+void ResolutionManager::Update() {
+  UpdateResolution();
+  if (draw3DImage && renderTexture3D) {
+    render::DrawScreenTexture(ImageRect(), renderTexture3D, Rgba{1, 1, 1, 1}, kImageOrder, mat_3DImage);
+  }
+}
+
+void ResolutionManager::CreateRenderTexture(RenderTexturePtr& _target, int _width, int _height, int _depth,
+                                            RenderTextureFormat _format, FilterMode _filterMode) {
+  _target.reset();
+  RenderTextureDesc desc;
+  desc.width = _width;
+  desc.height = _height;
+  desc.depthBits = _depth;
+  desc.format = _format;
+  desc.filter = _filterMode;
+  desc.wrap = WrapMode::Clamp;
+  desc.autoGenerateMips = false;
+  _target = RenderTexture::Create(desc);
+  // A depth-only target has no colour; the renderer leaves it as it is.
+  render::ClearRenderTarget(_target, true, false, Rgba{0, 0, 0, 0});
+}
+
+PixelRect ResolutionManager::ImageRect() const {
+  const Vec2 bars = (screenSize - actualRenderUISize) * 0.5f;
+  return {bars.x, bars.y, actualRenderUISize.x, actualRenderUISize.y};
+}
 
 void ResolutionManager::UpdateResolution() {
   const Vec2i size = screen::Size();

@@ -1,42 +1,43 @@
-// Render size by graphics level, the visible area on wider and taller
-// screens, and the screen, UI and 3D pixel conversions.
+// Render size by graphics level, the render targets, the visible area on
+// wider and taller screens, the screen, UI and 3D pixel conversions, and the
+// letterboxed picture on a real (offscreen) GL device.
 #include "rendering/ResolutionManager.h"
 
-#include "core/GraphicLevelSource.h"
+#include "core/SystemManager.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/Screen.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace pasture {
 namespace {
 
-class FixedLevel : public GraphicLevelSource {
- public:
-  int level = 0;
-  int GraphicLevel() const override { return level; }
-};
-
 class ResolutionManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { GraphicLevelSource::Instance = &clock; }
-  void TearDown() override {
-    GraphicLevelSource::Instance = nullptr;
-    screen::SetOffscreenSize({0, 0});
+  void SetUp() override {
+    renderer = static_cast<RenderSystem*>(engine.AddSystem(RenderSystem::CreateNull()));
+    clock = engine.CreateObject("Clock")->AddComponent<SystemManager>();
   }
 
   /// A manager started at `level` on a `screen`-sized picture.
-  ResolutionManager* Start(int level, Vec2i screenSize) {
-    clock.level = level;
-    screen::SetOffscreenSize(screenSize);
+  ResolutionManager* Start(int level, Vec2i screenSize, Camera* camera = nullptr) {
+    clock->graphicLevel = level;
+    renderer->SetScreenSize(screenSize.x, screenSize.y);
     auto* r = engine.CreateObject("Resolution")->AddComponent<ResolutionManager>();
+    r->camera3D = camera;
     engine.Step(1.0f / 60);
     return r;
   }
 
   Engine engine;
-  FixedLevel clock;
+  RenderSystem* renderer = nullptr;
+  SystemManager* clock = nullptr;
 };
 
 void ExpectNear(Vec3 actual, Vec3 expected) {
@@ -65,7 +66,9 @@ TEST_F(ResolutionManagerTest, TargetSizeFollowsTheGraphicsLevel) {
 }
 
 TEST_F(ResolutionManagerTest, WithoutAClockTheRichestLevelApplies) {
-  GraphicLevelSource::Instance = nullptr;
+  clock->DestroyObject();
+  engine.Step(1.0f / 60);
+  ASSERT_EQ(SystemManager::Instance, nullptr);
   ResolutionManager* r = Start(4, {1920, 1080});
   EXPECT_EQ(r->backBuffer3D_Width, 1920);
 }
@@ -115,18 +118,116 @@ TEST_F(ResolutionManagerTest, UIPixelsTo3DPixels) {
 TEST_F(ResolutionManagerTest, VisibleAreaFollowsTheScreenFromTheNextFrame) {
   ResolutionManager* r = Start(1, {1920, 1080});
   EXPECT_EQ(r->actualRenderUISize, Vec2(1920, 1080));
-  screen::SetOffscreenSize({1080, 1920});  // turned upright
+  renderer->SetScreenSize(1080, 1920);  // turned upright
   EXPECT_EQ(r->actualRenderUISize, Vec2(1920, 1080));
   engine.Step(1.0f / 60);
   EXPECT_EQ(r->actualRenderUISize, Vec2(1080, 607.5f));
 }
 
-TEST(ScreenSizeTest, OffscreenSizeElseTheDefault) {
+TEST_F(ResolutionManagerTest, TargetsOfTheLevelFeedTheCameraAndTheImage) {
+  struct Case {
+    int level;
+    RenderTextureFormat color;
+  };
+  for (const Case& c : {Case{0, RenderTextureFormat::ARGB2101010}, Case{1, RenderTextureFormat::ARGB2101010},
+                        Case{2, RenderTextureFormat::ARGB32}, Case{4, RenderTextureFormat::ARGB32}}) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level);
+    auto* camera = engine.CreateObject("Camera3D")->AddComponent<Camera>();
+    ResolutionManager* r = Start(c.level, {1920, 1080}, camera);
+    const RenderTexturePtr& color = r->FinalRenderTexture3D();
+    const RenderTexturePtr& depth = r->FinalDepthTexture3D();
+    ASSERT_TRUE(color && depth);
+    EXPECT_EQ(color->name, "FinalRenderTexture3D");
+    EXPECT_EQ(Vec2i(color->Width(), color->Height()), Vec2i(r->backBuffer3D_Width, r->backBuffer3D_Height));
+    EXPECT_EQ(color->Format(), c.color);
+    EXPECT_EQ(color->DepthBits(), 0);
+    EXPECT_EQ(color->Filter(), FilterMode::Bilinear);
+    EXPECT_EQ(color->Wrap(), WrapMode::Clamp);
+    EXPECT_FALSE(color->Desc().autoGenerateMips);
+    EXPECT_TRUE(depth->IsDepth());
+    EXPECT_EQ(depth->DepthBits(), 24);
+    EXPECT_EQ(depth->Filter(), FilterMode::Point);
+    EXPECT_EQ(Vec2i(depth->Width(), depth->Height()), Vec2i(color->Width(), color->Height()));
+    EXPECT_EQ(r->renderBuffer[0], color);
+    EXPECT_EQ(r->renderBuffer[1], depth);
+    EXPECT_EQ(camera->TargetTexture(), color);
+    EXPECT_EQ(camera->TargetDepth(), depth);
+    ASSERT_NE(r->mat_3DImage, nullptr);
+    EXPECT_EQ(r->mat_3DImage->GetTexture("_MainTex"), color);
+    EXPECT_NE(Material::Load("UI")->GetTexture("_MainTex"), color) << "the shared asset keeps its texture";
+    camera->DestroyObject();
+    r->DestroyObject();
+    engine.Step(1.0f / 60);
+  }
+}
+
+TEST_F(ResolutionManagerTest, CreateRenderTextureReplacesTheOldTarget) {
+  RenderTexturePtr target;
+  ResolutionManager::CreateRenderTexture(target, 64, 32, 16, RenderTextureFormat::ARGB32, FilterMode::Point);
+  ASSERT_TRUE(target);
+  const std::weak_ptr<RenderTexture> old = target;
+  const std::uint64_t oldId = target->Id();
+  ResolutionManager::CreateRenderTexture(target, 128, 64, 0, RenderTextureFormat::ARGB32, FilterMode::Bilinear);
+  EXPECT_TRUE(old.expired()) << "released";
+  EXPECT_NE(target->Id(), oldId);
+  EXPECT_EQ(Vec2i(target->Width(), target->Height()), Vec2i(128, 64));
+}
+
+TEST_F(ResolutionManagerTest, ImageCoversTheVisibleAreaAsTheRendererLetterboxes) {
+  for (const Vec2i size : {Vec2i(2400, 1080), Vec2i(2048, 1536), Vec2i(1920, 1080), Vec2i(1080, 1920)}) {
+    SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+    ResolutionManager* r = Start(4, size);
+    const PixelRect mine = r->ImageRect();
+    const PixelRect theirs = render::LetterboxRect(size, r->renderAspectRatio);
+    EXPECT_NEAR(mine.x, theirs.x, 1e-3f);
+    EXPECT_NEAR(mine.y, theirs.y, 1e-3f);
+    EXPECT_NEAR(mine.width, theirs.width, 1e-3f);
+    EXPECT_NEAR(mine.height, theirs.height, 1e-3f);
+    r->DestroyObject();
+    engine.Step(1.0f / 60);
+  }
+}
+
+TEST(ScreenSizeTest, WindowElseRendererElseTheDefault) {
   EXPECT_EQ(screen::Size(), screen::kDefaultSize);
-  screen::SetOffscreenSize({640, 480});
-  EXPECT_EQ(screen::Size(), Vec2i(640, 480));
-  screen::SetOffscreenSize({0, 480});
+  {
+    auto renderer = RenderSystem::CreateNull(640, 480);
+    EXPECT_EQ(screen::Size(), Vec2i(640, 480));
+  }
   EXPECT_EQ(screen::Size(), screen::kDefaultSize);
+}
+
+// The 3D camera clears its target to red; on a screen wider than 16:9 the
+// picture shows red in the middle and black bars at the sides.
+TEST(ResolutionManagerRenderTest, ThePictureIsLetterboxedOnAWideScreen) {
+  log::SetEchoEnabled(false);
+  Engine engine;
+  std::string error;
+  auto offscreen = RenderSystem::CreateOffscreen(240, 108, &error);
+  log::SetEchoEnabled(true);
+  if (!offscreen) GTEST_SKIP() << "no offscreen GL: " << error;
+  auto* renderer = static_cast<RenderSystem*>(engine.AddSystem(std::move(offscreen)));
+  engine.CreateObject("Clock")->AddComponent<SystemManager>()->graphicLevel = 4;
+
+  auto* camera = engine.CreateObject("Camera3D")->AddComponent<Camera>();
+  camera->clearFlags = CameraClear::SolidColor;
+  camera->backgroundColor = Rgba{1, 0, 0, 1};
+  auto* r = engine.CreateObject("Resolution")->AddComponent<ResolutionManager>();
+  r->camera3D = camera;
+  engine.Step(1.0f / 60);
+  engine.Step(1.0f / 60);
+
+  std::vector<std::uint8_t> rgba;
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(rgba, w, h));
+  ASSERT_EQ(Vec2i(w, h), Vec2i(240, 108));
+  auto red = [&](int x, int y) { return rgba[static_cast<std::size_t>((y * w + x) * 4)]; };
+  const float bar = r->ImageRect().x;  // about 24 pixels
+  EXPECT_GT(red(w / 2, h / 2), 200) << "the 3D picture in the middle";
+  EXPECT_GT(red(static_cast<int>(bar) + 3, h / 2), 200);
+  EXPECT_LT(red(static_cast<int>(bar) - 3, h / 2), 30) << "the left bar";
+  EXPECT_LT(red(w - static_cast<int>(bar) + 2, 5), 30) << "the right bar";
 }
 
 }  // namespace
