@@ -3,17 +3,16 @@
 // (or Ctrl-C). F11 switches fullscreen.
 //
 // Each frame: wait for the frame to be due, hand the window's events to the
-// input state, run the engine's frame (the renderer draws at its end), show
-// the picture.
+// input state, keep the renderer at the window's size, run the engine's frame
+// (the renderer draws at its end), show the picture.
 #include "platform/Engine.h"
 #include "platform/FrameLimiter.h"
 #include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/Render.h"
 #include "platform/SceneManager.h"
 #include "platform/Window.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -39,27 +38,25 @@ int main() {
   }
 
   pasture::Engine engine;
+  const pasture::Vec2i size = window->DrawableSize();
+  auto device = pasture::RenderSystem::UseCurrentContext(size.x, size.y, &error);
+  if (device == nullptr) {
+    std::fprintf(stderr, "pasture: %s\n", error.c_str());
+    return 1;
+  }
+  auto* renderer = static_cast<pasture::RenderSystem*>(engine.AddSystem(std::move(device)));
   auto load = engine.Scenes().LoadAsync(kStartScene);
   pasture::FrameLimiter limiter;
-  auto lastReport = pasture::FrameLimiter::Clock::now();
   while (!g_quit && !window->CloseRequested()) {
     const float dt = limiter.WaitForNextFrame(engine.TargetFrameRate());
     window->PumpEvents();
+    const pasture::Vec2i drawable = window->DrawableSize();
+    if (drawable != renderer->ScreenSize()) renderer->SetScreenSize(drawable.x, drawable.y);
     engine.Step(dt);
     window->SwapBuffers();
     if (load && load->IsDone()) {
       if (!load->Succeeded()) return 1;
       load.reset();
-    }
-    // Until the renderer is part of the build the window shows no picture;
-    // a line a second tells that the game runs.
-    const auto now = pasture::FrameLimiter::Clock::now();
-    if (now - lastReport >= std::chrono::seconds(1)) {
-      lastReport = now;
-      const pasture::Scene* scene = engine.Scenes().ActiveScene();
-      std::printf("%s: frame %llu, %.1f s, %zu objects\n", scene != nullptr ? scene->Name().c_str() : "-",
-                  static_cast<unsigned long long>(engine.FrameCount()), engine.Time(), engine.AllObjects().size());
-      std::fflush(stdout);
     }
   }
   return 0;
