@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +31,7 @@ class ResolutionManagerTest : public ::testing::Test {
 
   /// A manager started at `level` on a `screen`-sized picture.
   ResolutionManager* Start(int level, Vec2i screenSize, Camera* camera = nullptr) {
-    clock->graphicLevel = level;
+    if (clock != nullptr) clock->graphicLevel = level;
     renderer->SetScreenSize(screenSize.x, screenSize.y);
     auto* r = engine.CreateObject("Resolution")->AddComponent<ResolutionManager>();
     r->camera3D = camera;
@@ -67,6 +71,7 @@ TEST_F(ResolutionManagerTest, TargetSizeFollowsTheGraphicsLevel) {
 
 TEST_F(ResolutionManagerTest, WithoutAClockTheRichestLevelApplies) {
   clock->DestroyObject();
+  clock = nullptr;
   engine.Step(1.0f / 60);
   ASSERT_EQ(SystemManager::Instance, nullptr);
   ResolutionManager* r = Start(4, {1920, 1080});
@@ -200,6 +205,11 @@ TEST(ScreenSizeTest, WindowElseRendererElseTheDefault) {
 // The 3D camera clears its target to red; on a screen wider than 16:9 the
 // picture shows red in the middle and black bars at the sides.
 TEST(ResolutionManagerRenderTest, ThePictureIsLetterboxedOnAWideScreen) {
+#if defined(__SANITIZE_ADDRESS__)
+  // Mesa's driver keeps allocations past its unloading, which the leak
+  // checker would report against this test.
+  __lsan::ScopedDisabler driverAllocations;
+#endif
   log::SetEchoEnabled(false);
   Engine engine;
   std::string error;
