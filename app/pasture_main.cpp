@@ -59,5 +59,12 @@ int main() {
       load.reset();
     }
   }
+  // One line for whoever started it from a terminal: did the frame rate hold?
+  const double seconds = engine.Time();
+  if (seconds > 0.0) {
+    std::printf("pasture: %llu frames in %.1f s (%.1f per second, target %d)\n",
+                static_cast<unsigned long long>(engine.FrameCount()), seconds,
+                static_cast<double>(engine.FrameCount()) / seconds, engine.TargetFrameRate());
+  }
   return 0;
 }
