@@ -9,6 +9,7 @@ packages=(
   libglm-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libharfbuzz-dev libfreetype-dev libharfbuzz-bin fonts-noto-core fonts-noto-cjk
 )
 
 missing=()
