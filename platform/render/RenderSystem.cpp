@@ -380,8 +380,13 @@ void RenderSystem::RenderFrame() {
       for (Object* root : scene->Roots()) Collect(*root, f);
     }
   }
-  std::stable_sort(f.cameras.begin(), f.cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable (equal depths keep scene order) without the
+  // buffer std::stable_sort would allocate each frame.
+  for (std::size_t i = 1; i < f.cameras.size(); ++i) {
+    for (std::size_t k = i; k > 0 && f.cameras[k]->depth < f.cameras[k - 1]->depth; --k) {
+      std::swap(f.cameras[k], f.cameras[k - 1]);
+    }
+  }
 
   // Geometry meshes follow their components; forget the ones whose owner died.
   f.geometryMeshes.erase(std::remove_if(f.geometryMeshes.begin(), f.geometryMeshes.end(),
@@ -567,7 +572,7 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.distance < b.distance;
   });
-  std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const Candidate& a, const Candidate& b) {
+  std::sort(f.transparent.begin(), f.transparent.end(), [](const Candidate& a, const Candidate& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.distance > b.distance;
   });
@@ -717,8 +722,8 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
 void RenderSystem::DrawOverlay() {
   FrameState& f = *frame_;
   if (f.screen.empty()) return;
-  std::stable_sort(f.screen.begin(), f.screen.end(), [](const render::ScreenItem& a, const render::ScreenItem& b) {
-    return a.order < b.order;
+  std::sort(f.screen.begin(), f.screen.end(), [](const render::ScreenItem& a, const render::ScreenItem& b) {
+    return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
   });
   device_->BeginOverlay(width_, height_);
   for (const render::ScreenItem& s : f.screen) {
