@@ -1,6 +1,7 @@
 #include "app/lab/HeadlessRun.h"
 
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -107,6 +108,7 @@ RunResult RunHeadless(const RunOptions& o) {
   result.summary = NullSummary(o);
   random::Seed(o.seed);
   run::Reset();
+  input::Reset();
   if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
 
   {
@@ -123,6 +125,9 @@ RunResult RunHeadless(const RunOptions& o) {
     const auto frames = static_cast<std::uint64_t>(std::llround(limit / o.dt));
     std::uint64_t frame = 0;
     while (frame < frames) {
+      // Frames of input as in the game, so that scripted touches (the
+      // autoplay) begin, move and end like real ones.
+      input::NewFrame();
       engine.Step(dt);
       ++frame;
       if (op->IsDone() && !op->Succeeded()) break;
