@@ -143,6 +143,9 @@ class RenderSystem : public EngineSystem {
   /// The final image as 8-bit RGBA, rows top to bottom (as a PNG stores
   /// them). False on the null backend.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  /// Waits until the frame asked for so far is drawn (drivers draw
+  /// asynchronously); for measurements.
+  void WaitForIdle();
   /// A render target's colour as 8-bit RGBA, rows top to bottom (depth and
   /// float targets: red channel scaled 0..1 to 0..255).
   bool ReadPixels(const RenderTexturePtr& target, std::vector<std::uint8_t>& rgba);

@@ -756,6 +756,8 @@ void RenderSystem::DrawOverlay() {
   }
 }
 
+void RenderSystem::WaitForIdle() { device_->WaitForIdle(); }
+
 bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
   return device_->ReadPixels(nullptr, rgba, width, height);
 }
