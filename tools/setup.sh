@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   libglm-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
+  libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
