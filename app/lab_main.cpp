@@ -2,11 +2,15 @@
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]...
+//   pasture-lab save show FILE
+//   pasture-lab save write FILE < RECORD.json
 //
 // Exit status: 0 success, 1 the run hit an error, 2 bad arguments.
 #include "app/lab/HeadlessRun.h"
+#include "app/lab/SaveTool.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +18,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
-    "[--data-dir DIR] [--watch NAME]...";
+    "[--data-dir DIR] [--watch NAME]...\n"
+    "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {
   std::fprintf(stderr, "pasture-lab: %s\n%s\n", why.c_str(), kUsage);
@@ -36,6 +41,7 @@ int main(int argc, char** argv) {
     std::printf("%s\n", result.summary.dump(2).c_str());
     return result.failed ? 1 : 0;
   }
+  if (command == "save") return pasture::lab::RunSaveCommand(args, std::cin, std::cout, std::cerr);
   if (command == "--help" || command == "help") {
     std::printf("%s\n", kUsage);
     return 0;
