@@ -2,11 +2,17 @@
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]...
+//   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
+//   pasture-lab save show FILE
+//   pasture-lab save write FILE < RECORD.json
 //
 // Exit status: 0 success, 1 the run hit an error, 2 bad arguments.
 #include "app/lab/HeadlessRun.h"
+#include "app/lab/SaveTool.h"
+#include "app/lab/Screenshot.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -14,7 +20,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
-    "[--data-dir DIR] [--watch NAME]...";
+    "[--data-dir DIR] [--watch NAME]...\n"
+    "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
+    "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {
   std::fprintf(stderr, "pasture-lab: %s\n%s\n", why.c_str(), kUsage);
@@ -36,6 +44,18 @@ int main(int argc, char** argv) {
     std::printf("%s\n", result.summary.dump(2).c_str());
     return result.failed ? 1 : 0;
   }
+  if (command == "shot") {
+    pasture::lab::ShotOptions options;
+    std::string error;
+    if (!pasture::lab::ParseShotArguments(args, options, error)) return BadArguments(error);
+    const auto result = pasture::lab::TakeShot(options);
+    if (result.failed) {
+      std::fprintf(stderr, "pasture-lab: %s\n", result.error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+  if (command == "save") return pasture::lab::RunSaveCommand(args, std::cin, std::cout, std::cerr);
   if (command == "--help" || command == "help") {
     std::printf("%s\n", kUsage);
     return 0;
