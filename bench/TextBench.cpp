@@ -45,7 +45,7 @@ BENCHMARK(BM_TextRelayoutKnownTexts);
 
 void BM_TextUnchangedLabel(benchmark::State& state) {
   text::TextSystem system;
-  const text::TextStyle style = LabelStyle(system, "NotoSans-Regular");
+  const text::TextStyle style = LabelStyle(system, "NotoSans");
   text::TextLayout layout;
   system.Layout("The sheep are coming home tonight", style, layout);
   const std::uint64_t before = bench::AllocationCount();
@@ -58,7 +58,7 @@ BENCHMARK(BM_TextUnchangedLabel);
 // A counter label showing a new number every time: shaped afresh each time.
 void BM_TextNewNumbers(benchmark::State& state) {
   text::TextSystem system;
-  const text::TextStyle style = LabelStyle(system, "NotoSans-Regular");
+  const text::TextStyle style = LabelStyle(system, "NotoSans");
   text::TextLayout layout;
   int n = 0;
   char buf[32];

@@ -37,7 +37,7 @@ namespace pasture::text {
 
 /// The game's languages, numbered as the save record's languageIndex.
 enum class Language : std::int8_t {
-  Auto = -1,  ///< the font's own language, else English
+  Auto = -1,  ///< decided per text (see TextStyle::language)
   English = 0,
   Japanese = 1,
   Vietnamese = 2,
@@ -77,8 +77,9 @@ struct FontTable {
   /// Each language's font, by languageIndex.
   std::array<FontId, kLanguageCount> languageFonts{kNoFont, kNoFont, kNoFont, kNoFont, kNoFont};
 
-  /// The font of this name, or kNoFont.
-  FontId Find(std::string_view name) const;
+  /// The font of this name ("NotoSans"), else of this file as scenes name
+  /// font assets ("fonts/NotoSans.ttf"), else kNoFont.
+  FontId Find(std::string_view nameOrFile) const;
 
   /// Reads the table's JSON (assets/fonts/Fonts.json's form); false with the
   /// reason (font, field, what was expected) when it is broken.
@@ -109,7 +110,9 @@ struct TextStyle {
   /// breaks.
   bool wrap = true;
   float lineSpacing = 1.0f;  ///< times the font's line height
-  /// Shaping language (script forms, Vietnamese diacritic stacking).
+  /// Shaping language (script forms, Vietnamese diacritic stacking). Auto:
+  /// the font's language, else Vietnamese for a text with letters only
+  /// Vietnamese uses, else English.
   Language language = Language::Auto;
   /// Screen pixels per layout unit, as the UI scales it; picks how fine a
   /// raster of the glyphs is used, never the layout.
@@ -222,7 +225,7 @@ class TextSystem {
   static TextSystem* Current();
 
   const FontTable& Fonts() const;
-  FontId FindFont(std::string_view name) const;
+  FontId FindFont(std::string_view nameOrFile) const;
   /// The language's font from the table (kNoFont if it names none).
   FontId LanguageFont(Language language) const;
   /// Loads the font on first use; false (logged once, naming the file) when

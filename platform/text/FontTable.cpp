@@ -33,9 +33,12 @@ Language LanguageFromTag(std::string_view tag) {
   return Language::Auto;
 }
 
-FontId FontTable::Find(std::string_view name) const {
+FontId FontTable::Find(std::string_view nameOrFile) const {
   for (std::size_t i = 0; i < fonts.size(); ++i) {
-    if (fonts[i].name == name) return static_cast<FontId>(i);
+    if (fonts[i].name == nameOrFile) return static_cast<FontId>(i);
+  }
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    if (fonts[i].file == nameOrFile) return static_cast<FontId>(i);
   }
   return kNoFont;
 }
@@ -61,7 +64,9 @@ bool FontTable::Parse(std::string_view text, FontTable& out, std::string* error)
     }
     desc.name = f["name"].get<std::string>();
     desc.file = f["file"].get<std::string>();
-    if (table.Find(desc.name) != kNoFont) return Fail(error, where + ": a second font named " + desc.name);
+    for (const FontDesc& other : table.fonts) {
+      if (other.name == desc.name) return Fail(error, where + ": a second font named " + desc.name);
+    }
     if (f.contains("face")) {
       if (!f["face"].is_number_integer() || f["face"].get<int>() < 0) {
         return Fail(error, desc.name + ".face: expected a face number of 0 or more");

@@ -79,7 +79,7 @@ bool TextSystem::Impl::Build(std::string_view text, const TextStyle& style, Text
     ReportBadFont(style.font);
     return true;
   }
-  const Shaped& s = GetShaped(text, style.font, ResolveLanguage(style.language, table, style.font));
+  const Shaped& s = GetShaped(text, style.font, ResolveLanguage(style.language, table, style.font, text));
   if (out != nullptr) out->missingGlyphs = s.missing;
   const float em = style.size;
   const bool wraps = style.wrap && style.width > 0.0f;

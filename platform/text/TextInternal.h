@@ -184,6 +184,8 @@ struct TextSystem::Impl {
   void BreakLines(const Shaped& s, float em, float wrapWidth);
 };
 
-Language ResolveLanguage(Language asked, const FontTable& table, FontId font);
+/// Auto becomes the font's language, else Vietnamese for a text with
+/// Vietnamese letters, else English.
+Language ResolveLanguage(Language asked, const FontTable& table, FontId font, std::string_view text);
 
 }  // namespace pasture::text

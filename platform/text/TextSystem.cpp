@@ -29,11 +29,31 @@ bool Face::Has(std::uint32_t cp) const {
   return hb_font_get_nominal_glyph(hbFont, cp, &glyph) != 0 && glyph != 0;
 }
 
-Language ResolveLanguage(Language asked, const FontTable& table, FontId font) {
+namespace {
+
+// Letters that only Vietnamese uses among our languages: a label that is
+// not told its language still gets Vietnamese shaping for them.
+bool IsVietnameseLetter(std::uint32_t cp) {
+  return cp == 0x102 || cp == 0x103 || cp == 0x110 || cp == 0x111 || cp == 0x1A0 || cp == 0x1A1 || cp == 0x1AF ||
+         cp == 0x1B0 || cp == 0x309 || cp == 0x31B || cp == 0x323 || (cp >= 0x1EA0 && cp <= 0x1EF9);
+}
+
+}  // namespace
+
+Language ResolveLanguage(Language asked, const FontTable& table, FontId font, std::string_view text) {
   if (asked != Language::Auto) return asked;
   if (font >= 0 && font < static_cast<FontId>(table.fonts.size())) {
     const Language own = table.fonts[static_cast<std::size_t>(font)].language;
     if (own != Language::Auto) return own;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    const Decoded d = DecodeUtf8(text, at);
+    if (IsVietnameseLetter(d.cp)) return Language::Vietnamese;
+    at += d.length;
   }
   return Language::English;
 }
@@ -159,7 +179,7 @@ TextSystem* TextSystem::Current() { return g_current; }
 
 const FontTable& TextSystem::Fonts() const { return impl_->table; }
 
-FontId TextSystem::FindFont(std::string_view name) const { return impl_->table.Find(name); }
+FontId TextSystem::FindFont(std::string_view nameOrFile) const { return impl_->table.Find(nameOrFile); }
 
 FontId TextSystem::LanguageFont(Language language) const {
   const int i = static_cast<int>(language);
@@ -174,7 +194,7 @@ void TextSystem::Shape(std::string_view text, FontId font, Language language, st
     impl_->ReportBadFont(font);
     return;
   }
-  const Shaped& s = impl_->GetShaped(text, font, ResolveLanguage(language, impl_->table, font));
+  const Shaped& s = impl_->GetShaped(text, font, ResolveLanguage(language, impl_->table, font, text));
   for (const LaidGlyph& g : s.glyphs) {
     if ((g.flags & (kHardBreak | kInvisible)) == 0) out.push_back(g.shaped);
   }

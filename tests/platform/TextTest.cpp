@@ -1,6 +1,7 @@
 // Text: the font table, shaping in the five languages, the glyph atlas,
 // layout, and fonts that cannot be loaded.
 #include "platform/Assets.h"
+#include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Text.h"
 
@@ -80,17 +81,65 @@ TEST_F(TextTest, EachLanguageHasAFontWhoseFileWasCut) {
     Language language;
     const char* font;
   };
-  for (const Case& c : {Case{Language::English, "NotoSans-Regular"}, Case{Language::Japanese, "NotoSansCJK-JP"},
-                        Case{Language::Vietnamese, "NotoSans-Regular"},
+  for (const Case& c : {Case{Language::English, "NotoSans"}, Case{Language::Japanese, "NotoSansCJK-JP"},
+                        Case{Language::Vietnamese, "NotoSans"},
                         Case{Language::ChineseSimplified, "NotoSansCJK-SC"},
                         Case{Language::ChineseTraditional, "NotoSansCJK-TC"}}) {
     EXPECT_EQ(text.LanguageFont(c.language), text.FindFont(c.font)) << LanguageTag(c.language);
   }
+  EXPECT_EQ(text.FindFont("fonts/NotoSansCJK-JP.otf"), text.FindFont("NotoSansCJK-JP")) << "by file as scenes name it";
   log::Capture capture;
   for (FontId id = 0; id < static_cast<FontId>(text.Fonts().fonts.size()); ++id) {
     EXPECT_TRUE(text.FontAvailable(id)) << text.Fonts().fonts[static_cast<std::size_t>(id)].file;
   }
   EXPECT_TRUE(capture.Errors().empty());
+}
+
+// The texts name fonts by position in the Boot scene's list, and the build
+// cuts each font for the texts that name it by position in the font table.
+TEST_F(TextTest, TheBootScenesFontsAreTheTablesInItsOrder) {
+  std::string scene;
+  ASSERT_TRUE(assets::ReadFile(assets::Path("scenes/Boot.json"), scene, nullptr));
+  Json json;
+  ASSERT_TRUE(ParseJson(scene, json, nullptr));
+  const Json* fonts = nullptr;
+  for (const Json& object : json["objects"]) {
+    for (const Json& component : object["components"]) {
+      if (component.value("type", "") == "LocalizeManager") fonts = &component["font"];
+    }
+  }
+  ASSERT_NE(fonts, nullptr);
+  ASSERT_FALSE(fonts->empty());
+  for (std::size_t i = 0; i < fonts->size(); ++i) {
+    EXPECT_EQ(text.FindFont((*fonts)[i].get<std::string>()), static_cast<FontId>(i)) << (*fonts)[i];
+  }
+}
+
+// Every character of every text is in the font its entry names (or in one of
+// that font's fallbacks).
+TEST_F(TextTest, EveryTextEntryHasAllItsGlyphs) {
+  int entries = 0;
+  for (const char* name : {"English", "Japanese", "Vietnamese", "ChineseSimplified", "ChineseTraditional"}) {
+    std::string resource;
+    ASSERT_TRUE(assets::ReadFile(assets::Path(std::string("text/") + name + ".txt"), resource, nullptr)) << name;
+    std::size_t start = 0;
+    for (int line = 1; start < resource.size(); ++line) {
+      std::size_t end = resource.find('\n', start);
+      if (end == std::string::npos) end = resource.size();
+      const std::string entry = resource.substr(start, end - start);
+      start = end + 1;
+      const std::size_t tab1 = entry.find('\t');
+      const std::size_t tab2 = entry.find('\t', tab1 + 1);
+      ASSERT_NE(tab2, std::string::npos) << name << ":" << line;
+      std::string body = entry.substr(tab2 + 1);
+      body = body.substr(0, body.find('\t'));
+      TextLayout layout;
+      text.Layout(body, Style(std::stoi(entry.substr(0, tab1))), layout);
+      EXPECT_EQ(layout.missingGlyphs, 0) << name << ":" << line << " " << body;
+      ++entries;
+    }
+  }
+  EXPECT_GT(entries, 100);
 }
 
 TEST(FontTableTest, BrokenTablesSayWhatIsWrong) {
@@ -116,7 +165,7 @@ TEST(FontTableTest, BrokenTablesSayWhatIsWrong) {
 }
 
 TEST_F(TextTest, VietnameseShapesWithoutNotdefWhetherComposedOrNot) {
-  const FontId latin = Font("NotoSans-Regular");
+  const FontId latin = Font("NotoSans");
   TextStyle style = Style(latin);
   style.language = Language::Vietnamese;
   Vec2 widths[2];
@@ -135,7 +184,7 @@ TEST_F(TextTest, VietnameseShapesWithoutNotdefWhetherComposedOrNot) {
 }
 
 TEST_F(TextTest, MarksWithoutAPrecomposedLetterSitOnTheirBase) {
-  const FontId latin = Font("NotoSans-Regular");
+  const FontId latin = Font("NotoSans");
   const char* qTilde = "q\xcc\x83";  // no precomposed letter exists
   const auto glyphs = Shape(qTilde, latin, Language::Vietnamese);
   ASSERT_EQ(glyphs.size(), 2u);
@@ -200,9 +249,9 @@ TEST_F(TextTest, CharactersAFontLacksComeFromItsFallbacks) {
   FontTable table;
   const std::string dir = assets::GeneratedPath("fonts/");
   ASSERT_TRUE(FontTable::Parse(R"({"fonts": [
-      {"name": "Latin", "file": ")" + dir + R"(NotoSans-Regular.ttf", "fallbacks": ["Japanese"]},
-      {"name": "Japanese", "file": ")" + dir + R"(NotoSansCJKjp-Regular.otf", "language": "ja"},
-      {"name": "Alone", "file": ")" + dir + R"(NotoSans-Regular.ttf"}]})",
+      {"name": "Latin", "file": ")" + dir + R"(NotoSans.ttf", "fallbacks": ["Japanese"]},
+      {"name": "Japanese", "file": ")" + dir + R"(NotoSansCJK-JP.otf", "language": "ja"},
+      {"name": "Alone", "file": ")" + dir + R"(NotoSans.ttf"}]})",
                                table, nullptr));
   TextSystem own(table);
   std::vector<ShapedGlyph> glyphs;
@@ -228,7 +277,7 @@ TEST_F(TextTest, AlignmentPlacesTheBlockInTheBox) {
   };
   const float boxW = 400.0f;
   const float boxH = 200.0f;
-  TextStyle style = Style(Font("NotoSans-Regular"));
+  TextStyle style = Style(Font("NotoSans"));
   style.width = boxW;
   style.height = boxH;
   const Vec2 size = text.Measure("Sheep", style);
@@ -267,8 +316,8 @@ TEST_F(TextTest, WrappingKeepsLinesInsideTheWidth) {
     bool atSpaces;  // every line but the last ends with a space
   };
   const Case cases[] = {
-      {"NotoSans-Regular", "The sheep are coming home tonight", 6.0f, 3, true},
-      {"NotoSans-Regular", "Supercalifragilistic", 3.0f, 3, false},  // one word, broken inside
+      {"NotoSans", "The sheep are coming home tonight", 6.0f, 3, true},
+      {"NotoSans", "Supercalifragilistic", 3.0f, 3, false},  // one word, broken inside
       {"NotoSansCJK-JP", "ひつじがいっぴき、ひつじがにひき。", 4.0f, 4, false},
       {"NotoSansCJK-SC", kSimplified, 3.0f, 3, false},
   };
@@ -294,7 +343,7 @@ TEST_F(TextTest, WrappingKeepsLinesInsideTheWidth) {
 }
 
 TEST_F(TextTest, FitSizeShrinksOnlyWhatDoesNotFit) {
-  TextStyle style = Style(Font("NotoSans-Regular"), 40.0f);
+  TextStyle style = Style(Font("NotoSans"), 40.0f);
   style.width = 300.0f;
   style.height = 100.0f;
   EXPECT_EQ(text.FitSize("Sheep", style, 10.0f), 40.0f);
@@ -311,7 +360,7 @@ TEST_F(TextTest, FitSizeShrinksOnlyWhatDoesNotFit) {
 }
 
 TEST_F(TextTest, LineFeedsAlwaysBreak) {
-  TextStyle style = Style(Font("NotoSans-Regular"));
+  TextStyle style = Style(Font("NotoSans"));
   TextLayout layout;
   text.Layout("Sheep\n\nDogs\n", style, layout);
   ASSERT_EQ(layout.lines.size(), 4u);
@@ -324,7 +373,7 @@ TEST_F(TextTest, LineFeedsAlwaysBreak) {
 }
 
 TEST_F(TextTest, TheAtlasKeepsEachGlyphOnce) {
-  const FontId latin = Font("NotoSans-Regular");
+  const FontId latin = Font("NotoSans");
   TextLayout layout;
   text.Layout("aaaa", Style(latin), layout);
   EXPECT_EQ(layout.quads.size(), 4u);
@@ -343,7 +392,7 @@ TEST_F(TextTest, TheAtlasKeepsEachGlyphOnce) {
 }
 
 TEST_F(TextTest, LayingOutAgainReusesWhatItHas) {
-  const FontId latin = Font("NotoSans-Regular");
+  const FontId latin = Font("NotoSans");
   TextLayout layout;
   const TextStyle style = Style(latin);
   EXPECT_TRUE(text.Layout("Sheep 12", style, layout));
@@ -371,7 +420,7 @@ TEST_F(TextTest, AFullAtlasStartsOverAndStaleLayoutsAreRemade) {
   small.pageSize = 128;
   small.maxPages = 2;
   TextSystem own(FontTable::Default(), small);
-  const TextStyle style = Style(own.FindFont("NotoSans-Regular"), 24.0f);
+  const TextStyle style = Style(own.FindFont("NotoSans"), 24.0f);
   TextLayout first;
   own.Layout("Sheep", style, first);
   const std::uint64_t generation = own.AtlasGeneration();
@@ -390,7 +439,7 @@ TEST_F(TextTest, AFullAtlasStartsOverAndStaleLayoutsAreRemade) {
 }
 
 TEST_F(TextTest, TheDistanceFieldIsBrightInsideTheOutline) {
-  const FontId latin = Font("NotoSans-Regular");
+  const FontId latin = Font("NotoSans");
   const auto glyphs = Shape("O", latin);
   ASSERT_EQ(glyphs.size(), 1u);
   const AtlasGlyph g = text.Glyph(latin, glyphs[0].glyph, 64.0f);
@@ -408,7 +457,7 @@ TEST_F(TextTest, TheDistanceFieldIsBrightInsideTheOutline) {
 }
 
 TEST_F(TextTest, AMissingFontFileIsReportedOnceAndItsFallbackDraws) {
-  const std::string fallbackFile = assets::GeneratedPath("fonts/NotoSans-Regular.ttf");
+  const std::string fallbackFile = assets::GeneratedPath("fonts/NotoSans.ttf");
   const std::string notAFont = assets::Path("fonts/Fonts.json");
   struct Case {
     std::string file;
@@ -454,7 +503,7 @@ TEST_F(TextTest, AFontIndexOutsideTheTableDrawsNothing) {
 
 TEST_F(TextTest, QuadsBecomeClockwiseMeshTriangles) {
   TextLayout layout;
-  text.Layout("Hi", Style(Font("NotoSans-Regular")), layout);
+  text.Layout("Hi", Style(Font("NotoSans")), layout);
   ASSERT_EQ(layout.quads.size(), 2u);
   std::vector<Vec3> positions{Vec3(0.0f)};  // something already there
   std::vector<Vec2> uvs{Vec2(0.0f)};
