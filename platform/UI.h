@@ -334,6 +334,9 @@ class TextLabel : public UiGraphic, public TextTarget {
   std::string font;
   /// Em size. [Units: canvas units; above 0]
   float fontSize = 40.0f;
+  /// Above 0: a text too large for the box shrinks down to this size at most
+  /// (long translations). [Units: canvas units]
+  float minFontSize = 0.0f;
   TextAlignX alignX = TextAlignX::Center;
   TextAlignY alignY = TextAlignY::Middle;
   /// Break lines at the box's width.
