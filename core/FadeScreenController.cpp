@@ -14,15 +14,9 @@ void FadeScreenController::Fields(FieldVisitor& v) {
   v("image", image);
 }
 
-void FadeScreenController::Methods(MethodVisitor& m) {
-  m("CompleteFade", &FadeScreenController::CompleteFade);
-  m("FadeIn", &FadeScreenController::FadeIn);
-  m("FadeOut", &FadeScreenController::FadeOut);
-  m("FadeHalfToZero", &FadeScreenController::FadeHalfToZero);
-  m("FadeZeroToHalf", &FadeScreenController::FadeZeroToHalf);
-  m("FadeOneToHalf", &FadeScreenController::FadeOneToHalf);
-  m("FadeHalfToOne", &FadeScreenController::FadeHalfToOne);
-}
+// Only the clips' event: the fades themselves take a speed, which a call by
+// name without an argument would set to 0, and a fade at 0 never ends.
+void FadeScreenController::Methods(MethodVisitor& m) { m("CompleteFade", &FadeScreenController::CompleteFade); }
 
 void FadeScreenController::FindParts() {
   anim = GetObject().GetComponent<Animator>();
