@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace pasture {
 namespace {
@@ -90,7 +91,7 @@ Object* Engine::CreateObject(std::string name, Scene* scene, Object* parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
   } else {
-    o->scene_ = scene != nullptr ? scene : scenes_->ActiveScene();
+    o->scene_ = scene != nullptr ? scene : wakingScene_ != nullptr ? wakingScene_ : scenes_->ActiveScene();
     if (o->scene_ == nullptr) o->scene_ = persistent_;
     o->scene_->AddRoot(o);
   }
@@ -108,7 +109,9 @@ void Engine::WakeComponent(Component* c) {
   if (c->destroyed_) return;
   if (!c->awoken_) {
     c->awoken_ = true;
+    Scene* outer = std::exchange(wakingScene_, c->object_->scene_);
     c->Awake();
+    wakingScene_ = outer;
     pendingStart_.push_back(c);
   }
   // Awake may have switched the object or the component off.
@@ -133,7 +136,9 @@ void Engine::AwakeTrees(const std::vector<Object*>& roots) {
   for (Component* c : order) {
     if (!c->awoken_ && !c->destroyed_ && c->object_->ActiveInHierarchy()) {
       c->awoken_ = true;
+      Scene* outer = std::exchange(wakingScene_, c->object_->scene_);
       c->Awake();
+      wakingScene_ = outer;
       pendingStart_.push_back(c);
     }
   }
@@ -158,7 +163,9 @@ void Engine::StartPending() {
     if (c == nullptr || c->destroyed_ || c->started_) continue;
     if (c->IsActiveAndEnabled()) {
       c->started_ = true;
+      Scene* outer = std::exchange(wakingScene_, c->object_->scene_);
       c->Start();
+      wakingScene_ = outer;
     } else {
       startWaiting_.push_back(c);
     }
