@@ -9,6 +9,7 @@ packages=(
   libglm-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libopenal-dev libsndfile1-dev sox
 )
 
 missing=()
