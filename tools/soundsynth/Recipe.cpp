@@ -416,7 +416,7 @@ bool RenderRecipe(const std::string& name, const json& recipe, const json& prese
     std::size_t keep = frames;
     if (exactSeconds <= 0.0) {
       // A free-length clip ends where its ring has faded below hearing.
-      const double floor = peak * std::pow(10.0, -64.0 / 20.0);
+      const double floor = peak * std::pow(10.0, -54.0 / 20.0);
       keep = 0;
       for (std::size_t i = frames; i-- > 0;) {
         if (std::abs(mix.left[i]) > floor || std::abs(mix.right[i]) > floor) {
