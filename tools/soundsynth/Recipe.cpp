@@ -426,12 +426,12 @@ bool RenderRecipe(const std::string& name, const json& recipe, const json& prese
       }
     }
     out.samples.resize(keep * static_cast<std::size_t>(out.channels));
+    const double fadeOut = recipe.value("fadeOut", 0.008);
     for (std::size_t i = 0; i < keep; ++i) {
       double l = mix.left[i] * gain, r = mix.right[i] * gain;
       if (!out.loop) {
         // Soft edges: no clip starts or stops on a step.
         const double in = std::min(1.0, static_cast<double>(i) / (0.0005 * rate));
-        const double fadeOut = recipe.value("fadeOut", 0.008);
         const double outFade = std::min(1.0, static_cast<double>(keep - 1 - i) / std::max(1.0, fadeOut * rate));
         l *= in * outFade;
         r *= in * outFade;
