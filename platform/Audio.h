@@ -125,7 +125,8 @@ class AudioSystem final : public EngineSystem {
 
   void AfterLateUpdate(float dt) override;
 
-  // --- used by AudioSource ----------------------------------------------------
+ private:
+  friend class AudioSource;
   AudioVoice* CreateVoice();
   void DestroyVoice(AudioVoice* voice);
   void SetVoiceClip(AudioVoice& voice, std::shared_ptr<const AudioClip> clip);
@@ -137,7 +138,6 @@ class AudioSystem final : public EngineSystem {
   bool VoicePlaying(const AudioVoice& voice) const;
   float VoiceTime(const AudioVoice& voice) const;
 
- private:
   struct Impl;
   void Service();
   std::unique_ptr<Impl> impl_;

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <map>
 #include <tuple>
-#include <unistd.h>
 
 namespace pasture {
 
