@@ -488,6 +488,12 @@ void Creak(const Note& n, const Params& p, double rate, Samples& out) {
   Rng rng(n.seed);
   std::vector<Biquad> res(modes.size());
   for (std::size_t k = 0; k < modes.size(); ++k) res[k].BandPass(modes[k], 9.0, rate);
+  // Stick-slip is a soft push, not a spark: the clicks are rounded first and
+  // the wood's ring kept below its highest modes.
+  OnePole push;
+  push.LowPass(2500.0, rate);
+  Biquad grain;
+  grain.LowPass(4500.0, 0.7, rate);
   double next = 0.0;
   for (std::size_t i = 0; i < out.size(); ++i) {
     const double t = static_cast<double>(i) / rate;
@@ -498,9 +504,10 @@ void Creak(const Note& n, const Params& p, double rate, Samples& out) {
       const double hz = from + (to - from) * (0.5 - 0.5 * std::cos(kPi * u));
       next = t + (1.0 + jitter * rng.Bipolar()) / hz;
     }
+    const double soft = push.Low(hit) * 6.0;
     double s = 0.0;
-    for (std::size_t k = 0; k < res.size(); ++k) s += res[k].Process(hit) / static_cast<double>(k + 1);
-    out[i] = s * Adsr(t, n.length, attack, 0.3, 0.8, release) * n.velocity * 2.0;
+    for (std::size_t k = 0; k < res.size(); ++k) s += res[k].Process(soft) / static_cast<double>(k + 1);
+    out[i] = grain.Process(s) * Adsr(t, n.length, attack, 0.3, 0.8, release) * n.velocity * 2.0;
   }
   FadeTail(out, rate);
 }
@@ -521,11 +528,13 @@ void Bubbles(const Note& n, const Params& p, double rate, Samples& out) {
     const double life = size * (0.6 + 0.8 * rng.Uniform());
     const double level = 0.4 + 0.6 * rng.Uniform();
     const std::size_t first = Frames(when, rate);
-    const std::size_t frames = Frames(life * 2.5, rate);
+    // Rung out to silence: a bubble cut short would click.
+    const std::size_t frames = Frames(life * 7.0, rate);
     double phase = 0.0;
-    for (std::size_t i = 0; i < frames && first + i < out.size(); ++i) {
+    for (std::size_t i = 0; i < frames; ++i) {
       const double t = static_cast<double>(i) / rate;
-      phase += 2.0 * kPi * hz * (1.0 + rise * t / life) / rate;
+      phase += 2.0 * kPi * hz * (1.0 + rise * (1.0 - std::exp(-t / life))) / rate;
+      if (first + i >= out.size()) out.push_back(0.0);
       out[first + i] += std::sin(phase) * std::exp(-t / life) * std::min(1.0, t / 0.0015) * level * n.velocity;
     }
   }
