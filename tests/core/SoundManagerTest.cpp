@@ -37,8 +37,12 @@ struct FakeVolumes final : SavedVolumeSource {
   int SavedVolumeBGM() const override { return bgm; }
 };
 
+std::filesystem::path FixtureDir() {
+  return std::filesystem::temp_directory_path() / ("pasture-sound-test-" + std::to_string(::getpid()));
+}
+
 std::string Clip(const std::string& name, const std::vector<float>& samples) {
-  const auto dir = std::filesystem::temp_directory_path() / ("pasture-sound-test-" + std::to_string(::getpid()));
+  const auto dir = FixtureDir();
   std::filesystem::create_directories(dir);
   const std::string path = (dir / (name + ".wav")).string();
   std::string error;
@@ -72,6 +76,8 @@ class SoundManagerTest : public ::testing::Test {
   void TearDown() override {
     GameStatusSource::Instance = nullptr;
     SavedVolumeSource::Instance = nullptr;
+    std::error_code ec;
+    std::filesystem::remove_all(FixtureDir(), ec);
   }
 
   AudioSource* MakeChannel(Object* parent, const std::string& clip, ChannelSetup setup) {

@@ -22,12 +22,14 @@ namespace {
 constexpr int kRate = 44100;
 
 std::string FixtureDir() {
-  static const std::string dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("pasture-audio-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d.string();
-  }();
-  return dir;
+  const auto d = std::filesystem::temp_directory_path() / ("pasture-audio-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(d);
+  return d.string();
+}
+
+void RemoveFixtures() {
+  std::error_code ec;
+  std::filesystem::remove_all(FixtureDir(), ec);
 }
 
 /// Writes a mono clip and returns its path.
@@ -62,6 +64,7 @@ class AudioTest : public ::testing::Test {
     ASSERT_TRUE(audio->SetOutput(AudioOutput::Loopback, kRate, 1));
     ASSERT_TRUE(audio->Open());
   }
+  void TearDown() override { RemoveFixtures(); }
 
   AudioSource* Channel(const std::string& clipPath, bool loop = false) {
     Object* o = engine.CreateObject("Channel");
@@ -202,10 +205,10 @@ TEST(AudioOutputChoice, OnlyAMachineWithNothingToPlayOnTakesTheNullOutput) {
 // once per process.
 TEST(AudioOutputChoiceDeathTest, TheGameStartsWithSoundOrTheNullOutputAndReportsNoError) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string clip = MonoClip("start", Level(100, 0.1f));
   EXPECT_EXIT(
       {
         unsetenv("ALSOFT_DRIVERS");
+        const std::string clip = MonoClip("start", Level(100, 0.1f));
         const bool nothingToPlayOn = NeedsNullOutput(ProbeAudioMachine());
         int code = 0;
         {
@@ -222,6 +225,7 @@ TEST(AudioOutputChoiceDeathTest, TheGameStartsWithSoundOrTheNullOutputAndReports
           else if (output != (nothingToPlayOn ? AudioOutput::Null : AudioOutput::Device)) code = 2;
           else if (s->Clip() == nullptr) code = 3;
         }
+        RemoveFixtures();
         _exit(code);  // no leak check: the mixer library keeps its globals to the end
       },
       testing::ExitedWithCode(0), "");

@@ -1,4 +1,4 @@
-// Signal-processing parts of the sound synthesiser: a seeded noise source,
+// Signal-processing building blocks of the sound synthesiser: a seeded noise source,
 // filters, envelopes, note names, and the stereo room and chorus that every
 // clip goes through.
 #pragma once
