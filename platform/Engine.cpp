@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/NavAgent.h"
 #include "platform/PhysicsSystem.h"
@@ -24,6 +25,7 @@ Engine::Engine() {
   persistent_ = scenes_->CreatePersistentScene();
   AddSystem(std::make_unique<PhysicsSystem>());
   AddSystem(std::make_unique<NavigationSystem>());
+  AddSystem(std::make_unique<AudioSystem>());
 }
 
 Engine::~Engine() {
