@@ -21,6 +21,7 @@ void Geometry::Fields(FieldVisitor& v) {
   v("walkable", walkable);
   v("collider", collider);
   v("color", color);
+  v("visible", visible);
 }
 
 float Geometry::HeightAt(float x, float z) const {

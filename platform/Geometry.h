@@ -1,6 +1,6 @@
 // Static scene geometry made from a few numbers: terrain, walls, rocks and
 // floors. The same triangles feed the navigation mesh (when the scene loads),
-// static mesh colliders for ray casts, and later the renderer.
+// static mesh colliders for ray casts, and the renderer.
 #pragma once
 
 #include "common/Rgba.h"
@@ -37,6 +37,8 @@ class Geometry : public Component {
   /// Makes a static mesh collider on this object, on its layer, for ray casts.
   bool collider = false;
   Rgba color{0.5f, 0.7f, 0.35f, 1.0f};
+  /// Drawn by the renderer (flat-shaded in `color`); false for invisible walls.
+  bool visible = true;
 
   void Fields(FieldVisitor& v) override;
 

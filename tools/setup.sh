@@ -9,6 +9,7 @@ packages=(
   libglm-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri glslang-tools libstb-dev
 )
 
 missing=()
