@@ -2,9 +2,11 @@
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]...
+//   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
 //
 // Exit status: 0 success, 1 the run hit an error, 2 bad arguments.
 #include "app/lab/HeadlessRun.h"
+#include "app/lab/Screenshot.h"
 
 #include <cstdio>
 #include <string>
@@ -14,7 +16,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
-    "[--data-dir DIR] [--watch NAME]...";
+    "[--data-dir DIR] [--watch NAME]...\n"
+    "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]";
 
 int BadArguments(const std::string& why) {
   std::fprintf(stderr, "pasture-lab: %s\n%s\n", why.c_str(), kUsage);
@@ -35,6 +38,17 @@ int main(int argc, char** argv) {
     const auto result = pasture::lab::RunHeadless(options);
     std::printf("%s\n", result.summary.dump(2).c_str());
     return result.failed ? 1 : 0;
+  }
+  if (command == "shot") {
+    pasture::lab::ShotOptions options;
+    std::string error;
+    if (!pasture::lab::ParseShotArguments(args, options, error)) return BadArguments(error);
+    const auto result = pasture::lab::TakeShot(options);
+    if (result.failed) {
+      std::fprintf(stderr, "pasture-lab: %s\n", result.error.c_str());
+      return 1;
+    }
+    return 0;
   }
   if (command == "--help" || command == "help") {
     std::printf("%s\n", kUsage);

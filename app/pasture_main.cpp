@@ -1,20 +1,21 @@
-// The game. It takes no command line: it plays the start scene at the target
-// frame rate on the real clock until it is closed (Ctrl-C).
+// The game. It takes no command line: it opens its window and plays the start
+// scene at the target frame rate on the real clock until the window is closed
+// (or Ctrl-C). F11 switches fullscreen.
 //
-// The window and the renderer come with the platform's drawing layer; until a
-// build has them, the game runs its frame loop without a picture and prints a
-// line about the scene each second.
+// Each frame: wait for the frame to be due, hand the window's events to the
+// input state, keep the renderer at the window's size, run the engine's frame
+// (the renderer draws at its end), show the picture.
 #include "platform/Engine.h"
+#include "platform/FrameLimiter.h"
 #include "platform/Log.h"
-#include "platform/Scene.h"
+#include "platform/Render.h"
 #include "platform/SceneManager.h"
+#include "platform/Window.h"
 
-#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <thread>
+#include <string>
 
 namespace {
 
@@ -26,35 +27,44 @@ constexpr const char* kStartScene = "Sandbox";
 }  // namespace
 
 int main() {
-  using Clock = std::chrono::steady_clock;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
+  std::string error;
+  std::unique_ptr<pasture::Window> window = pasture::Window::Open(pasture::WindowDesc{}, &error);
+  if (window == nullptr) {
+    std::fprintf(stderr, "pasture: %s\n", error.c_str());
+    return 1;
+  }
+
   pasture::Engine engine;
+  const pasture::Vec2i size = window->DrawableSize();
+  auto device = pasture::RenderSystem::UseCurrentContext(size.x, size.y, &error);
+  if (device == nullptr) {
+    std::fprintf(stderr, "pasture: %s\n", error.c_str());
+    return 1;
+  }
+  auto* renderer = static_cast<pasture::RenderSystem*>(engine.AddSystem(std::move(device)));
   auto load = engine.Scenes().LoadAsync(kStartScene);
-  auto last = Clock::now();
-  auto lastReport = last;
-  while (!g_quit) {
-    const int fps = engine.TargetFrameRate() > 0 ? engine.TargetFrameRate() : 60;
-    const auto frameTime = std::chrono::duration<double>(1.0 / fps);
-    std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameTime));
-    const auto now = Clock::now();
-    // A long hitch (a debugger, a sleeping laptop) counts as one slow frame.
-    const float dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-    last = now;
+  pasture::FrameLimiter limiter;
+  while (!g_quit && !window->CloseRequested()) {
+    const float dt = limiter.WaitForNextFrame(engine.TargetFrameRate());
+    window->PumpEvents();
+    const pasture::Vec2i drawable = window->DrawableSize();
+    if (drawable != renderer->ScreenSize()) renderer->SetScreenSize(drawable.x, drawable.y);
     engine.Step(dt);
+    window->SwapBuffers();
     if (load && load->IsDone()) {
       if (!load->Succeeded()) return 1;
       load.reset();
     }
-    if (now - lastReport >= std::chrono::seconds(1)) {
-      lastReport = now;
-      const pasture::Scene* scene = engine.Scenes().ActiveScene();
-      std::printf("%s: frame %llu, %.1f s, %zu objects\n", scene != nullptr ? scene->Name().c_str() : "-",
-                  static_cast<unsigned long long>(engine.FrameCount()), engine.Time(),
-                  engine.AllObjects().size());
-      std::fflush(stdout);
-    }
+  }
+  // One line for whoever started it from a terminal: did the frame rate hold?
+  const double seconds = engine.Time();
+  if (seconds > 0.0) {
+    std::printf("pasture: %llu frames in %.1f s (%.1f per second, target %d)\n",
+                static_cast<unsigned long long>(engine.FrameCount()), seconds,
+                static_cast<double>(engine.FrameCount()) / seconds, engine.TargetFrameRate());
   }
   return 0;
 }

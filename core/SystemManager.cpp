@@ -3,6 +3,7 @@
 
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/GraphicsLevel.h"
 
 namespace pasture {
 
@@ -37,6 +38,9 @@ void SystemManager::Awake() {
   if (SavedGraphicsLevel::Instance != nullptr && SavedGraphicsLevel::Instance->TryGetGraphicLevel(saved)) {
     graphicLevel = saved;
   }
+  // A tool that renders a scene as a given level would (pasture-lab shot
+  // --level) wins over both.
+  if (const auto forced = graphics::LevelOverride()) graphicLevel = *forced;
   if (Light* light = directionalLight.Get()) ApplyGraphicLevel(graphicLevel, *light);
 }
 

@@ -241,14 +241,14 @@ class RenderSettings : public Component {
   PASTURE_COMPONENT(RenderSettings)
  public:
   /// Hemisphere ambient light: from above and from below.
-  Rgba ambientSkyColor{0.62f, 0.70f, 0.80f, 1.0f};
-  Rgba ambientGroundColor{0.42f, 0.38f, 0.30f, 1.0f};
+  Rgba ambientSkyColor{0.44f, 0.49f, 0.58f, 1.0f};
+  Rgba ambientGroundColor{0.32f, 0.29f, 0.23f, 1.0f};
   float ambientIntensity = 1.0f;
   /// The sky material asset, drawn by cameras that clear to the sky.
   std::string skyMaterial = "Sky";
   Rgba skyTopColor{0.32f, 0.58f, 0.92f, 1.0f};
   Rgba skyHorizonColor{0.80f, 0.90f, 0.98f, 1.0f};
-  Rgba skyGroundColor{0.62f, 0.70f, 0.62f, 1.0f};
+  Rgba skyGroundColor{0.72f, 0.80f, 0.84f, 1.0f};
   /// Turn of the sky about the vertical axis, degrees ("_Rotation").
   float skyRotation = 0.0f;
   /// The sun; none: the first active Light.

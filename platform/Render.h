@@ -131,8 +131,8 @@ class RenderSystem : public EngineSystem {
   Vec2i ScreenSize() const { return {width_, height_}; }
   void SetScreenSize(int width, int height);
 
-  /// Draw at the end of every engine frame (default on). Off: call
-  /// RenderFrame() yourself.
+  /// Draw at the end of every engine frame (default on). Off: frames are
+  /// still culled (visibility, OnCameraRendered) but only RenderFrame() draws.
   void SetRenderEveryFrame(bool on) { everyFrame_ = on; }
   void AfterLateUpdate(float dt) override;
   /// Draws every active camera and the screen overlay now.
@@ -165,6 +165,8 @@ class RenderSystem : public EngineSystem {
   void RenderCamera(Camera& camera, RenderSettings* settings, Light* sun);
   void DrawOverlay();
   std::unique_ptr<render::Device> device_;
+  std::unique_ptr<render::Device> cullOnly_;
+  render::Device* dev_;  // device_, or cullOnly_ for frames that are not drawn
   std::unique_ptr<render::FrameState> frame_;
   int width_;
   int height_;

@@ -1,8 +1,10 @@
 #include "app/lab/HeadlessRun.h"
 
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Render.h"
 #include "platform/RunReport.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
@@ -106,10 +108,14 @@ RunResult RunHeadless(const RunOptions& o) {
   result.summary = NullSummary(o);
   random::Seed(o.seed);
   run::Reset();
+  input::Reset();
   if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
 
   {
     Engine engine;
+    // No GPU here, but cameras still cull, so that what asks whether a camera
+    // sees it gets the same answer as on a screen.
+    engine.AddSystem(RenderSystem::CreateNull());
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     if (o.autoplay) log::Error("autoplay: no autoplay is available for this build");
@@ -119,6 +125,9 @@ RunResult RunHeadless(const RunOptions& o) {
     const auto frames = static_cast<std::uint64_t>(std::llround(limit / o.dt));
     std::uint64_t frame = 0;
     while (frame < frames) {
+      // Frames of input as in the game, so that scripted touches (the
+      // autoplay) begin, move and end like real ones.
+      input::NewFrame();
       engine.Step(dt);
       ++frame;
       if (op->IsDone() && !op->Succeeded()) break;

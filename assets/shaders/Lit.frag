@@ -32,6 +32,12 @@ uniform float Fade; // default 1
 
 out vec4 fragColor;
 
+// A soft shoulder instead of a hard clip: bright sunlit colours keep their hue.
+vec3 Shoulder(vec3 c) {
+  vec3 over = max(c - 0.72, 0.0);
+  return min(c, 0.72) + over / (1.0 + over / 0.28);
+}
+
 const vec2 kDisk[12] = vec2[12](
   vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
   vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
@@ -69,7 +75,7 @@ void main() {
   float shadow = mix(1.0, SunVisibility(vWorldPos, n), uShadowParams.x);
   if (facing < 0.0) shadow = min(shadow, 1.0 - uShadowParams.x * 0.35);
   vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-  vec3 light = ambient + uSunColor * diffuse * shadow;
+  vec3 light = ambient + uSunColor * (0.85 * diffuse * shadow);
 
   vec4 albedo = vColor * texture(_MainTex, vUv);
   vec3 color = albedo.rgb * light;
@@ -77,5 +83,5 @@ void main() {
   float rim = pow(1.0 - clamp(dot(n, toEye), 0.0, 1.0), 3.0) * _Rim;
   color += uAmbientSky * rim * 0.35;
   color = mix(color, _EmissionColor.rgb, clamp(EmissivePower, 0.0, 1.0) * 0.6);
-  fragColor = vec4(color, albedo.a * Fade);
+  fragColor = vec4(Shoulder(color), albedo.a * Fade);
 }

@@ -10,7 +10,7 @@ uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec4 _TopColor; // default 0.32 0.58 0.92 1
 uniform vec4 _HorizonColor; // default 0.8 0.9 0.98 1
-uniform vec4 _GroundColor; // default 0.62 0.7 0.62 1
+uniform vec4 _GroundColor; // default 0.72 0.8 0.84 1
 uniform float _Rotation; // default 0
 uniform float _SunGlow; // default 0.45
 uniform float _SunSize; // default 0.035

@@ -36,11 +36,18 @@ std::unique_ptr<EglContext> EglContext::Create(std::string* error) {
   auto self = std::unique_ptr<EglContext>(new EglContext);
   self->display_ = display;
   if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE) return fail(EglError("eglBindAPI(OpenGL ES)"));
-  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_NONE};
+  // We draw only into framebuffer objects, so any configuration will do; the
+  // surfaceless platform offers pbuffer ones (and contexts without one).
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                     EGL_NONE};
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (eglChooseConfig(display, configAttributes, &config, 1, &count) != EGL_TRUE || count < 1) {
-    return fail("EGL offers no configuration for OpenGL ES 3");
+    const char* ext = eglQueryString(display, EGL_EXTENSIONS);
+    if (ext == nullptr || std::string(ext).find("EGL_KHR_no_config_context") == std::string::npos) {
+      return fail("EGL offers no configuration for OpenGL ES 3");
+    }
+    config = EGL_NO_CONFIG_KHR;
   }
   const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
@@ -57,7 +64,9 @@ EglContext::~EglContext() {
   if (display == nullptr) return;
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (context_ != nullptr) eglDestroyContext(display, static_cast<EGLContext>(context_));
-  eglTerminate(display);
+  // The display stays initialised: there is one per process, the next context
+  // (tests make many) reuses it, and terminating it would unload and reload
+  // Mesa's driver each time.
   eglReleaseThread();
 }
 

@@ -3,6 +3,7 @@
 #include "core/SystemManager.h"
 
 #include "platform/Engine.h"
+#include "platform/GraphicsLevel.h"
 #include "platform/Lighting.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -131,6 +132,25 @@ TEST_F(SystemManagerTest, SavedLevelReplacesTheScenesLevel) {
   const Light* sun = Sun();
   ASSERT_NE(sun, nullptr);
   EXPECT_EQ(sun->shadows, ShadowMode::None);
+}
+
+TEST_F(SystemManagerTest, AForcedLevelWinsOverTheSavedOne) {
+  struct Saved final : SavedGraphicsLevel {
+    bool TryGetGraphicLevel(int& _level) const override {
+      _level = 3;
+      return true;
+    }
+  } saved;
+  SavedGraphicsLevel::Instance = &saved;
+  graphics::SetLevelOverride(1);
+  SystemManager* clock = Load(4);
+  graphics::ClearLevelOverride();
+  SavedGraphicsLevel::Instance = nullptr;
+  ASSERT_NE(clock, nullptr);
+  EXPECT_EQ(clock->graphicLevel, 1);
+  const Light* sun = Sun();
+  ASSERT_NE(sun, nullptr);
+  EXPECT_EQ(sun->shadowResolution, ShadowResolution::Medium);
 }
 
 TEST_F(SystemManagerTest, InstanceIsClearedWithItsClock) {
