@@ -60,6 +60,7 @@ void TerrainPainter::Fields(FieldVisitor& v) {
   v("grassPatch", grassPatch);
   v("dirt", dirt);
   v("patchSize", patchSize);
+  v("detail", detail);
   v("skirtDepth", skirtDepth);
   v("soil", soil);
 }
@@ -116,19 +117,14 @@ void TerrainPainter::Repaint() {
   const float patch = 1.0f / std::max(patchSize, 0.01f);
 
   MeshData data;
-  data.positions.reserve(indices.size());
-  data.colors.reserve(indices.size());
-  data.indices.reserve(indices.size());
   auto emit = [&](Vec3 a, Vec3 b, Vec3 c, Rgba color) {
     const auto base = static_cast<std::uint32_t>(data.positions.size());
     data.positions.insert(data.positions.end(), {a, b, c});
     data.colors.insert(data.colors.end(), {color, color, color});
     data.indices.insert(data.indices.end(), {base, base + 1, base + 2});
   };
-  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const Vec3 a = vertices[indices[t]];
-    const Vec3 b = vertices[indices[t + 1]];
-    const Vec3 c = vertices[indices[t + 2]];
+  std::uint32_t face = 0;
+  auto paint = [&](Vec3 a, Vec3 b, Vec3 c) {
     const Vec3 m = (a + b + c) / 3.0f;
     // Two scales of patches, hill tops a little sunnier, and a small
     // difference per facet so that flat ground still reads as faceted.
@@ -141,9 +137,29 @@ void TerrainPainter::Repaint() {
       // Whole facets only: a path edge stays a clean step of two or three tones.
       color = Mix(color, earth, std::round(w * 3.0f) / 3.0f);
     }
-    const std::uint32_t face = static_cast<std::uint32_t>(t / 3);
-    color = Scale(color, 0.98f + 0.04f * Hash01(static_cast<int>(face), 7, 101u));
+    color = Scale(color, 0.98f + 0.04f * Hash01(static_cast<int>(face++), 7, 101u));
     emit(a, b, c, color);
+  };
+  // Midpoint splits keep every small triangle in its big one's plane.
+  auto split = [&](auto&& self, Vec3 a, Vec3 b, Vec3 c, int depth) -> void {
+    if (depth <= 0) {
+      paint(a, b, c);
+      return;
+    }
+    const Vec3 ab = (a + b) * 0.5f;
+    const Vec3 bc = (b + c) * 0.5f;
+    const Vec3 ca = (c + a) * 0.5f;
+    self(self, a, ab, ca, depth - 1);
+    self(self, ab, b, bc, depth - 1);
+    self(self, ca, bc, c, depth - 1);
+    self(self, ab, bc, ca, depth - 1);
+  };
+  const int depth = std::clamp(detail, 0, 2);
+  data.positions.reserve(indices.size() << (2 * depth));
+  data.colors.reserve(indices.size() << (2 * depth));
+  data.indices.reserve(indices.size() << (2 * depth));
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    split(split, vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]], depth);
   }
 
   if (skirtDepth > 0.0f && g->shape == "heightfield" && g->columns >= 2 && g->rows >= 2) {

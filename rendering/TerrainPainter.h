@@ -32,6 +32,10 @@ class TerrainPainter : public Renderer {
   Rgba dirt{0.62f, 0.5f, 0.36f, 1.0f};
   /// Size of the grass patches. [Units: wu] [Limit: > 0]
   float patchSize = 9.0f;
+  /// Each ground triangle is split in four this many times (0..2) before it
+  /// is painted, for finer path edges; the split triangles lie exactly on
+  /// the collider's.
+  int detail = 1;
   /// Earth sides hanging below the edge of a heightfield, for grounds seen
   /// from outside (menus, galleries); 0 for none. [Units: wu]
   float skirtDepth = 0.0f;

@@ -11,19 +11,19 @@ namespace {
 using namespace palette;
 
 // The triangle points down at its spot; the marker squashes and stretches it
-// about the ground, so it is modelled hovering: tip 0.45 up, top edge 0.95.
+// about the ground, so it is modelled hovering: tip 0.5 up, top edge 1.1.
 MeshData BuildPathTriangle() {
   MeshBuilder b;
-  const float w = 0.27f;
-  const float top = 0.95f;
-  const float tip = 0.45f;
+  const float w = 0.33f;
+  const float top = 1.1f;
+  const float tip = 0.5f;
   const float c = 0.04f;  // rounded corners read friendlier than sharp ones
   b.Prism({{-w + c, top}, {w - c, top}, {w, top - c}, {c * 0.5f, tip + c}, {-c * 0.5f, tip + c}, {-w, top - c}},
-          -0.055f, 0.055f, kMarker, kMarkerEdge);
+          -0.065f, 0.065f, kMarker, kMarkerEdge);
   // A white inset on both faces gives it a crisp edge against grass and dirt.
   const float s = 0.55f;
   const float mid = (top + tip) * 0.5f + 0.06f;
-  for (float z : {-0.056f, 0.056f}) {
+  for (float z : {-0.066f, 0.066f}) {
     const float z1 = z + (z > 0.0f ? 0.004f : -0.004f);
     b.Prism({{-w * s, mid + (top - mid) * s}, {w * s, mid + (top - mid) * s}, {0.0f, mid - (mid - tip) * s}},
             std::min(z, z1), std::max(z, z1), Hex(0xFFF6D0), Hex(0xFFF6D0));

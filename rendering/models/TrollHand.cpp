@@ -41,9 +41,15 @@ MeshData BuildPalm() {
          9);
   b.Loft({Ring{{0.0f, 0.85f, -1.35f}, {1.12f, 0.86f}, kStoneDark}, Ring{{0.0f, 1.15f, -1.7f}, {1.14f, 0.9f}, kStoneDark}},
          9);
-  // Moss on the back of the hand and stony warts.
-  b.Ball(Vec3(-0.4f, 0.52f, 1.3f), Vec3(0.7f, 0.12f, 0.6f), 1, kTrollMoss, 0.15f, 7);
-  b.Ball(Vec3(0.7f, 0.55f, 0.6f), Vec3(0.35f, 0.1f, 0.3f), 1, kTrollMoss, 0.15f, 8);
+  // Cushions of moss on the back of the hand, and stony warts.
+  struct Cushion {
+    Vec3 at;
+    float r;
+  };
+  const Cushion moss[] = {{{-0.5f, 0.5f, 1.3f}, 0.3f},  {{-0.15f, 0.5f, 1.5f}, 0.22f}, {{-0.7f, 0.48f, 1.65f}, 0.2f},
+                          {{0.65f, 0.52f, 0.55f}, 0.22f}, {{0.85f, 0.5f, 0.8f}, 0.15f}};
+  std::uint32_t seed = 70;
+  for (const Cushion& c : moss) b.Ball(c.at, Vec3(c.r, c.r * 0.55f, c.r), 0, kTrollMoss, 0.25f, ++seed);
   b.Ball(Vec3(0.9f, 0.5f, 1.9f), Vec3(0.18f, 0.12f, 0.18f), 0, kTrollLight, 0.1f, 9);
   b.Ball(Vec3(-1.0f, 0.45f, 0.5f), Vec3(0.15f, 0.1f, 0.15f), 0, kTrollLight, 0.1f, 10);
   return b.Take();
