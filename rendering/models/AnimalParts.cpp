@@ -30,7 +30,7 @@ void AddEye(MeshBuilder& b, Vec3 at, float radius, float side, Rgba iris, Rgba p
   const Rgba white{1.0f, 0.99f, 0.96f, 1.0f};
   b.Push(at, Vec3(0.0f, 18.0f * side, 0.0f));
   b.Ball(Vec3(0.0f), Vec3(radius), 1, iris);
-  b.Ball(Vec3(0.0f, 0.0f, radius * 0.62f), Vec3(radius * 0.55f, radius * 0.6f, radius * 0.5f), 1, pupil);
+  b.Ball(Vec3(0.0f, 0.0f, radius * 0.62f), Vec3(radius * 0.55f, radius * 0.6f, radius * 0.5f), 0, pupil);
   b.Ball(Vec3(radius * 0.3f * side, radius * 0.35f, radius * 0.95f), Vec3(radius * 0.2f), 0, white);
   if (brow > 0.0f) {
     // Slanting down towards the nose: the one cue that says "predator".

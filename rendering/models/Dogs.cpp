@@ -18,7 +18,7 @@ constexpr Rgba kCorgiTan = Hex(0xDB8C45);
 constexpr Rgba kCorgiCream = Hex(0xFBF1DF);
 constexpr Rgba kDogEye = Hex(0x3A2418);
 
-// --- collie: body pivot 0.38 above the ground ------------------------------
+// --- collie: body pivot 0.36 above the ground ------------------------------
 
 MeshData BuildCollieBody() {
   MeshBuilder b;
@@ -74,7 +74,7 @@ PASTURE_REGISTER_MESH("Collie/Tail", BuildCollieTail);
 MeshData BuildCollieLegFront() {
   MeshBuilder b;
   b.SetFacetJitter(0.03f);
-  AddLeg(b, LegStyle{.length = 0.3f, .hipRadius = 0.045f, .footRadius = 0.032f, .upper = kCollieBlack,
+  AddLeg(b, LegStyle{.length = 0.28f, .hipRadius = 0.045f, .footRadius = 0.032f, .upper = kCollieBlack,
                      .lower = kCollieWhite, .sockFrom = 0.45f, .paw = kCollieWhite});
   return b.Take();
 }
@@ -83,14 +83,14 @@ PASTURE_REGISTER_MESH("Collie/LegFront", BuildCollieLegFront);
 MeshData BuildCollieLegBack() {
   MeshBuilder b;
   b.SetFacetJitter(0.03f);
-  AddLeg(b, LegStyle{.length = 0.3f, .hipRadius = 0.045f, .footRadius = 0.032f, .thigh = 0.025f,
+  AddLeg(b, LegStyle{.length = 0.28f, .hipRadius = 0.045f, .footRadius = 0.032f, .thigh = 0.025f,
                      .upper = kCollieBlack, .lower = kCollieWhite, .sockFrom = 0.6f, .paw = kCollieWhite});
   return b.Take();
 }
 PASTURE_REGISTER_MESH("Collie/LegBack", BuildCollieLegBack);
 
 MeshData BuildCollieShadow() {
-  return BuildShadowBlob(Vec3(0.0f, 0.4f, -0.02f), Vec3(0.11f, 0.12f, 0.28f), Vec3(0.0f, 0.55f, 0.3f), 0.09f, 0.3f);
+  return BuildShadowBlob(Vec3(0.0f, 0.38f, -0.02f), Vec3(0.11f, 0.12f, 0.28f), Vec3(0.0f, 0.53f, 0.3f), 0.09f, 0.28f);
 }
 PASTURE_REGISTER_MESH("Collie/ShadowCaster", BuildCollieShadow);
 

@@ -42,12 +42,17 @@ void AddFlower(MeshBuilder& b, Vec3 at, float height, Rgba petals, Rgba heart, s
   const Vec3 top = at + Vec3((Hash01(seed) - 0.5f) * 0.05f, height, (Hash01(seed + 1) - 0.5f) * 0.05f);
   b.Tube(at - Vec3(0.0f, 0.02f, 0.0f), top, 0.012f, 0.009f, 4, kLeafDark);
   b.Push(top, Vec3(-15.0f + Hash01(seed + 2) * 30.0f, Hash01(seed + 3) * 360.0f, 0.0f));
-  const int n = 5;
-  for (int i = 0; i < n; ++i) {
-    const float a = 6.2831853f * static_cast<float>(i) / n;
-    b.Ball(Vec3(std::sin(a) * 0.045f, 0.0f, std::cos(a) * 0.045f), Vec3(0.036f, 0.011f, 0.036f), 0, petals);
+  // Five round petals as one flat star, lying face up.
+  Vec2 outline[10];
+  for (int i = 0; i < 10; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 10.0f;
+    const float r = (i % 2) == 0 ? 0.072f : 0.05f;
+    outline[i] = Vec2(std::sin(a) * r, std::cos(a) * r);
   }
-  b.Ball(Vec3(0.0f, 0.008f, 0.0f), Vec3(0.026f, 0.016f, 0.026f), 0, heart);
+  b.Push(Vec3(0.0f), Vec3(90.0f, 0.0f, 0.0f));
+  b.Prism(outline, -0.006f, 0.006f, petals, Shade(petals, 0.9f));
+  b.Pop();
+  b.Ball(Vec3(0.0f, 0.01f, 0.0f), Vec3(0.024f, 0.014f, 0.024f), 0, heart);
   b.Pop();
   // A leaf at the foot of the stem.
   b.Push(at, Vec3(60.0f, Hash01(seed + 4) * 360.0f, 0.0f));

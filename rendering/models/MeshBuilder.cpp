@@ -109,6 +109,9 @@ void MeshBuilder::Ball(Vec3 center, Vec3 radii, int detail, Rgba color, float lu
   std::vector<std::array<std::uint32_t, 3>> faces = {
       {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
       {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},   {4, 9, 5}, {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  // Facets on a ball smaller than this are below a pixel from the game's
+  // camera; the plain icosahedron costs a quarter of the triangles.
+  if (std::max({radii.x, radii.y, radii.z}) < 0.03f) detail = 0;
   for (int s = 0; s < std::clamp(detail, 0, 2); ++s) {
     std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mid;
     auto middle = [&](std::uint32_t a, std::uint32_t b) {

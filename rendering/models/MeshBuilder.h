@@ -59,7 +59,8 @@ class MeshBuilder {
   void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Rgba color);
   /// A box of `size` centred on `center`; `chamfer` cuts its four edges along z.
   void Box(Vec3 center, Vec3 size, Rgba color, float chamfer = 0.0f);
-  /// A faceted ellipsoid: an icosphere of `detail` 0..2 subdivisions, each
+  /// A faceted ellipsoid: an icosphere of `detail` 0..2 subdivisions (0 for
+  /// balls under 0.03 across their widest radius), each
   /// corner pushed in or out by up to `lumps` of its radius (fleece, rocks,
   /// leaves). `seed` picks the lumps.
   void Ball(Vec3 center, Vec3 radii, int detail, Rgba color, float lumps = 0.0f, std::uint32_t seed = 1);

@@ -30,9 +30,12 @@ MeshData BuildFleece() {
       {{0.13f, 0.1f, 0.2f}, 0.11f},    {{-0.13f, 0.1f, 0.2f}, 0.11f},   {{0.0f, 0.08f, -0.26f}, 0.12f},
       {{0.2f, -0.04f, -0.06f}, 0.11f}, {{-0.2f, -0.04f, -0.06f}, 0.11f}, {{0.0f, 0.12f, 0.26f}, 0.11f},
   };
+  // The puffs on top, which the game's camera sees most, are rounder; the
+  // low ones at the sides get by with fewer facets.
   std::uint32_t seed = 10;
   for (const Puff& p : puffs) {
-    b.Ball(p.at, Vec3(p.r, p.r * 0.9f, p.r), 1, Mix(kFleece, kFleeceShade, Hash01(seed) * 0.5f), 0.06f, seed);
+    const int detail = p.at.y >= 0.12f ? 1 : 0;
+    b.Ball(p.at, Vec3(p.r, p.r * 0.9f, p.r), detail, Mix(kFleece, kFleeceShade, Hash01(seed) * 0.5f), 0.06f, seed);
     ++seed;
   }
   return b.Take();
@@ -52,7 +55,7 @@ MeshData BuildHeadWool() {
   MeshBuilder b;
   b.SetFacetJitter(0.04f);
   b.Ball(Vec3(0.0f, 0.085f, 0.0f), Vec3(0.095f, 0.06f, 0.085f), 1, kFleece, 0.08f, 51);
-  b.Ball(Vec3(0.0f, 0.1f, 0.06f), Vec3(0.055f, 0.045f, 0.05f), 1, kFleece, 0.08f, 52);
+  b.Ball(Vec3(0.0f, 0.1f, 0.06f), Vec3(0.055f, 0.045f, 0.05f), 0, kFleece, 0.08f, 52);
   return b.Take();
 }
 PASTURE_REGISTER_MESH("Sheep/HeadWool", BuildHeadWool);
@@ -83,7 +86,7 @@ MeshData BuildEar(float side) {
   b.SetFacetJitter(0.03f);
   b.Push(Vec3(0.0f), Vec3(0.0f, 0.0f, -25.0f * side));
   b.Ball(Vec3(0.06f * side, 0.0f, 0.0f), Vec3(0.065f, 0.018f, 0.034f), 1, kSheepFace);
-  b.Ball(Vec3(0.062f * side, 0.002f, 0.014f), Vec3(0.045f, 0.012f, 0.022f), 1, kPink);
+  b.Ball(Vec3(0.062f * side, 0.002f, 0.014f), Vec3(0.045f, 0.012f, 0.022f), 0, kPink);
   b.Pop();
   return b.Take();
 }
@@ -97,7 +100,7 @@ PASTURE_REGISTER_MESH("Sheep/EarR", BuildEarR);
 MeshData BuildEye(float side) {
   MeshBuilder b;
   b.Ball(Vec3(0.0f), Vec3(0.03f), 1, kEyeWhite);
-  b.Ball(Vec3(0.011f * side, 0.004f, 0.019f), Vec3(0.018f), 1, kPupil);
+  b.Ball(Vec3(0.011f * side, 0.004f, 0.019f), Vec3(0.018f), 0, kPupil);
   b.Ball(Vec3(0.013f * side, 0.013f, 0.031f), Vec3(0.005f), 0, kEyeWhite);
   return b.Take();
 }
