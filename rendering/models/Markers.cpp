@@ -46,9 +46,9 @@ MeshData BuildGoalGlow() {
     float r0, r1, y0, y1, a0, a1;
   };
   const Band bands[] = {
-      {1.15f, 1.5f, 0.04f, 0.04f, 0.0f, 0.9f},   // ring, rising to its bright line
-      {1.5f, 1.85f, 0.04f, 0.04f, 0.9f, 0.0f},   // and fading outward
-      {1.5f, 1.5f, 0.04f, 1.3f, 0.45f, 0.0f},    // the curtain
+      {1.15f, 1.5f, 0.07f, 0.07f, 0.0f, 0.9f},   // ring, rising to its bright line
+      {1.5f, 1.85f, 0.07f, 0.07f, 0.9f, 0.0f},   // and fading outward
+      {1.5f, 1.5f, 0.07f, 1.3f, 0.45f, 0.0f},    // the curtain
   };
   for (const Band& band : bands) {
     for (int i = 0; i < sides; ++i) {
