@@ -299,7 +299,8 @@ void DogController::UpdateAnimation() {
   }
   if (Animator* a = anim.Get()) {
     a->speed = speed;
-    a->SetInteger("CurrentMotion", currentMotionStatus);
+    if (!motionId.Valid()) motionId = a->ParameterIdOf("CurrentMotion");
+    a->SetInteger(motionId, currentMotionStatus);
   }
 }
 

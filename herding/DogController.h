@@ -90,6 +90,8 @@ class DogController : public ObjectController {
   void ShowRunningEffect(const DogManager& _settings);
   void PlayStepSound(const DogManager& _settings, float _dt);
   ObjectController* FindShephard();
+  /// "CurrentMotion" of anim, looked up once.
+  AnimatorParameterId motionId;
   /// -1 on the right side, +1 on the left: the factor on cross(v, up).
   float SideSign() const { return onRightSide ? -1.0f : 1.0f; }
 };

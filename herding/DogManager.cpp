@@ -113,9 +113,9 @@ void DogManager::CheckPressingTime() {
 void DogManager::SpreadMarking() {
   if (activeIndex < 0) return;
   const TouchManager* touch = TouchManager::Instance;
-  Object* preview = pathControllerObj.Get();
-  PathController* marker = pathController.Get();
   if (touch != nullptr && touch->TouchOn()) {
+    Object* preview = pathControllerObj.Get();
+    PathController* marker = pathController.Get();
     Vec3 point;
     if (!FindGroundPoint(point)) return;
     if (preview != nullptr) {
@@ -126,10 +126,22 @@ void DogManager::SpreadMarking() {
     if (marker != nullptr) marker->barkingPower = BarkingPowerFor(pressingTime);
     return;
   }
+  HidePreview();
+}
+
+void DogManager::HidePreview() {
+  Object* preview = pathControllerObj.Get();
+  PathController* marker = pathController.Get();
   if (preview != nullptr) preview->SetPosition(vec::Zero);
   if (marker != nullptr) marker->ApplyEffectScale(0.0f);
   if (preview != nullptr && preview->ActiveSelf()) preview->SetActive(false);
   pressingTime = 0.0f;
+}
+
+void DogManager::Goal() {
+  hasGoaled = true;
+  // The commands stop here, so nothing would hide it later.
+  HidePreview();
 }
 
 float DogManager::CountedPress(float _pressingTime) const {

@@ -82,8 +82,9 @@ class DogManager : public Component, public DogSettings {
   void SelectDog(int _index);
   /// Every dog but `_index` takes the side opposite to it.
   void SwapFollowingSide(int _index);
-  /// The shepherd reached the goal: no more commands.
-  void Goal() { hasGoaled = true; }
+  /// The shepherd reached the goal: no more commands, and a preview still
+  /// under a finger goes.
+  void Goal();
 
   /// The bark strength a press of `_pressingTime` gives. [Units: s]
   float BarkingPowerFor(float _pressingTime) const;
@@ -111,6 +112,7 @@ class DogManager : public Component, public DogSettings {
   bool CastTouch(int _layer, RaycastHit& _hit) const;
   /// The navigation-mesh point under the stage touch.
   bool FindGroundPoint(Vec3& _point) const;
+  void HidePreview();
   /// The press time counted towards a bark: 0 below the band, capped at its top.
   float CountedPress(float _pressingTime) const;
 };

@@ -1,6 +1,7 @@
 // The sound cues of the dogs and their commands. The sound manager plays them
-// once it provides this sink (each cue has a sound-effect name of the same
-// spelling); without one the dogs are silent.
+// once it provides this sink; each cue has the value and spelling of its
+// sound-effect name, so a cast maps one onto the other. Without a sink the
+// dogs are silent.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +9,11 @@
 namespace pasture {
 
 enum class DogSound : std::int32_t {
-  DogBark,
-  DogCalled,
-  DogStep,
-  DogStep_Water,
-  SetPath,
+  DogBark = 5,
+  DogCalled = 6,
+  DogStep = 8,
+  DogStep_Water = 9,
+  SetPath = 14,
 };
 
 class DogSoundSink {

@@ -4,6 +4,7 @@
 #include "herding/DogManager.h"
 
 #include "core/GameStatusManager.h"
+#include "core/SaveDataManager.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
 #include "herding/DogSoundSink.h"
@@ -205,6 +206,19 @@ TEST_F(DogManagerTest, ALongPressGivesABarkAndGrowsThePreviewRing) {
   EXPECT_EQ(manager->pathController->barkingPower, 0.0f);
 }
 
+TEST_F(DogManagerTest, TheGoalTakesAwayAPreviewStillUnderTheFinger) {
+  input::FeedTouchDown(1, ScreenOf({3, 0, 3}));
+  for (int i = 0; i < 30; ++i) Frame();
+  ASSERT_TRUE(preview->ActiveSelf());
+  manager->Goal();
+  EXPECT_FALSE(preview->ActiveSelf());
+  input::FeedTouchUp(1, ScreenOf({3, 0, 3}));
+  Frame();
+  Frame();
+  EXPECT_TRUE(Queued(*dogs[0]).empty());
+  EXPECT_FALSE(preview->ActiveSelf());
+}
+
 TEST_F(DogManagerTest, TouchingADogSelectsItAndTheReleaseStillQueuesBehindIt) {
   const Vec3 dog1 = dogs[1]->Position();
   input::FeedTouchDown(1, ScreenOf(dog1 + Vec3{0, 0.5f, 0}));
@@ -232,21 +246,29 @@ TEST_F(DogManagerTest, WhatQueuesNothing) {
     Vec2 screen;
     int activeIndex;
     bool goaled;
+    bool tutorialDone;
+    bool queues;
   };
   const Case cases[] = {
-      {"a release whose ray misses the ground", {1900.0f, 540.0f}, 0, false},
-      {"no active dog", {960.0f, 540.0f}, -1, false},
-      {"after the goal", {960.0f, 540.0f}, 0, true},
+      {"a release whose ray misses the ground", {1900.0f, 540.0f}, 0, false, true, false},
+      {"no active dog", {960.0f, 540.0f}, -1, false, true, false},
+      {"after the goal", {960.0f, 540.0f}, 0, true, true, false},
+      {"while the tutorial drives the dogs", {960.0f, 540.0f}, 0, false, false, false},
+      {"once the tutorial is complete", {960.0f, 540.0f}, 0, false, true, true},
   };
+  SaveDataManager* save = engine.CreateObject("Save")->AddComponent<SaveDataManager>();
+  Frame();
+  ASSERT_EQ(SaveDataManager::Instance, save);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     manager->activeIndex = c.activeIndex;
     manager->hasGoaled = c.goaled;
+    save->savedata.completeTutorial = c.tutorialDone;
     sound.cues.clear();
     Press(c.screen, 2);
-    EXPECT_TRUE(Queued(*dogs[0]).empty());
+    EXPECT_EQ(Queued(*dogs[0]).size(), c.queues ? 1u : 0u);
     EXPECT_TRUE(Queued(*dogs[1]).empty());
-    EXPECT_EQ(sound.Count(DogSound::SetPath), 0);
+    EXPECT_EQ(sound.Count(DogSound::SetPath), c.queues ? 1 : 0);
     EXPECT_FALSE(preview->ActiveSelf());
   }
 }
