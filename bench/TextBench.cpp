@@ -1,9 +1,10 @@
 // Text: a label changing between texts it has shown before (the shaping
-// cache, no allocation), an unchanged label, texts never seen (shaping and
+// cache; layout and mesh without allocation), an unchanged label, texts never seen (shaping and
 // layout), and glyph rasters with their distance fields.
 #include "AllocationCounter.h"
 
 #include "platform/Text.h"
+#include "platform/TextDraw.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,11 +32,15 @@ void BM_TextRelayoutKnownTexts(benchmark::State& state) {
   const std::vector<std::string> texts = {"ひつじを 追いかけよう", "ひつじがいっぴき、ひつじがにひき。",
                                           "「まきば」へ ようこそ！"};
   text::TextLayout layout;
-  for (const auto& t : texts) system.Layout(t, style, layout);  // warm up
+  text::TextMesh mesh;
+  for (const auto& t : texts) {  // warm up
+    system.Layout(t, style, layout);
+    mesh.Build(layout);
+  }
   std::size_t which = 0;
   const std::uint64_t before = bench::AllocationCount();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(system.Layout(texts[which], style, layout));
+    if (system.Layout(texts[which], style, layout)) mesh.Build(layout);
     which = (which + 1) % texts.size();
   }
   state.counters["allocs"] =

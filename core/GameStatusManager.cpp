@@ -20,14 +20,6 @@ constexpr std::array<int, GameStatusManager::kStageCount> kScoreForClear = {24, 
 constexpr std::array<int, GameStatusManager::kStageCount> kScoreForPerfect = {30, 70, 52, 51, 40, 35,
                                                                               65, 75, 57, 68, 30, 65};
 
-// Resumes in a later frame than the one it is awaited in. The engine resumes
-// routines after Update in the same frame, so a plain NextFrame awaited by a
-// routine started from an Update would end within that very frame.
-routine_detail::WaitAwaiter OneFrame() {
-  const std::uint64_t frame = Engine::Current().FrameCount();
-  return WaitUntil([frame] { return Engine::Current().FrameCount() > frame; });
-}
-
 bool IsScene(GameStatus s) { return static_cast<int>(s) >= 0 && s < GameStatus::Max; }
 
 }  // namespace
@@ -50,10 +42,12 @@ void GameStatusManager::Start() {
   scoreForClear = kScoreForClear;
   scoreForPerfect = kScoreForPerfect;
   Instance = this;
+  GameStatusSource::Instance = this;
 }
 
 void GameStatusManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (GameStatusSource::Instance == this) GameStatusSource::Instance = nullptr;
 }
 
 GameStatusManager::~GameStatusManager() { OnDestroy(); }
@@ -79,28 +73,28 @@ Routine GameStatusManager::Loader(std::string _sceneName) {
   SceneManager& scenes = Engine::Current().Scenes();
   hasCompletedLoading = false;
   const std::shared_ptr<SceneOperation> loading = scenes.LoadAsync(kLoadingScene, LoadMode::Single);
-  co_await OneFrame();
+  co_await NextFrame();
 
-  while (!loading->IsDone()) co_await OneFrame();
+  while (!loading->IsDone()) co_await NextFrame();
   const std::shared_ptr<SceneOperation> target = scenes.LoadAsync(_sceneName, LoadMode::Additive);
-  co_await OneFrame();
+  co_await NextFrame();
 
-  while (!target->IsDone()) co_await OneFrame();
-  co_await OneFrame();
+  while (!target->IsDone()) co_await NextFrame();
+  co_await NextFrame();
 
   const std::shared_ptr<SceneOperation> unload = scenes.UnloadAsync(kLoadingScene);
-  co_await OneFrame();
+  co_await NextFrame();
 
-  while (!unload->IsDone()) co_await OneFrame();
-  co_await OneFrame();
+  while (!unload->IsDone()) co_await NextFrame();
+  co_await NextFrame();
 
   hasCompletedLoading = true;
 }
 
 Routine GameStatusManager::Watcher() {
   gameStatus = nextGameStatus;
-  co_await OneFrame();
-  while (!hasCompletedLoading) co_await OneFrame();
+  co_await NextFrame();
+  while (!hasCompletedLoading) co_await NextFrame();
   SceneManager& scenes = Engine::Current().Scenes();
   scenes.SetActiveScene(scenes.FindScene(sceneName[static_cast<std::size_t>(nextGameStatus)]));
   UpdatePlayedStage(gameStatus);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "core/GameStatus.h"
+#include "core/SoundSettings.h"
 #include "platform/Component.h"
 #include "platform/RunReport.h"
 
@@ -14,7 +15,7 @@
 
 namespace pasture {
 
-class GameStatusManager : public Component, public RunReporter {
+class GameStatusManager : public Component, public GameStatusSource, public RunReporter {
   PASTURE_COMPONENT(GameStatusManager)
 
  public:
@@ -49,6 +50,7 @@ class GameStatusManager : public Component, public RunReporter {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  int CurrentGameStatus() const override { return static_cast<int>(gameStatus); }
 
   /// The current status.
   pasture::GameStatus GameStatus() const { return gameStatus; }

@@ -48,11 +48,13 @@ void SaveDataManager::Start() {
   savedata = NewRecord();
   Instance = this;
   SavedGraphicsLevel::Instance = this;
+  SavedVolumeSource::Instance = this;
 }
 
 void SaveDataManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
   if (SavedGraphicsLevel::Instance == this) SavedGraphicsLevel::Instance = nullptr;
+  if (SavedVolumeSource::Instance == this) SavedVolumeSource::Instance = nullptr;
 }
 
 SaveDataManager::~SaveDataManager() { OnDestroy(); }

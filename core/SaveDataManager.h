@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/SaveData.h"
+#include "core/SoundSettings.h"
 #include "core/SystemManager.h"
 #include "platform/Component.h"
 #include "platform/Crypto.h"
@@ -15,7 +16,10 @@
 
 namespace pasture {
 
-class SaveDataManager : public Component, public SavedGraphicsLevel, public RunReporter {
+class SaveDataManager : public Component,
+                        public SavedGraphicsLevel,
+                        public SavedVolumeSource,
+                        public RunReporter {
   PASTURE_COMPONENT(SaveDataManager)
 
  public:
@@ -92,6 +96,8 @@ class SaveDataManager : public Component, public SavedGraphicsLevel, public RunR
   static int SystemLanguageIndex();
 
   bool TryGetGraphicLevel(int& _level) const override;
+  int SavedVolumeSE() const override { return savedata.volumeSE; }
+  int SavedVolumeBGM() const override { return savedata.volumeBGM; }
   void Report(Json& summary) const override;
 
  private:

@@ -135,7 +135,7 @@ bool TextSystem::Impl::Build(std::string_view text, const TextStyle& style, Text
     float pen = out->lines[k].x;
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const LaidGlyph& g = s.glyphs[i];
-      if ((g.flags & (kHardBreak | kInvisible)) != 0) continue;
+      if ((g.flags & kHardBreak) != 0) continue;
       const AtlasGlyph* a = FindOrAddGlyph(g.shaped.font, g.shaped.glyph, raster);
       if (a == nullptr || generation != startGeneration) return false;
       if (a->page >= 0) {

@@ -232,7 +232,6 @@ void TextSystem::Impl::ShapeInto(Shaped& e) {
         if (c > 0 && original[c - 1] != '\n' && CanBreakBetween(baseBefore(c), original[c])) g.flags |= kBreakBefore;
       }
       if (IsBreakingSpace(original[c])) g.flags |= kSpace;
-      if (g.shaped.glyph == 0) g.flags |= kMissing;
       e.glyphs.push_back(g);
     }
     i = end;

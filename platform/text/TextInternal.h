@@ -74,8 +74,6 @@ enum GlyphFlag : std::uint8_t {
   kBreakBefore = 2,   // a line may start at this cluster
   kSpace = 4,         // a breaking space: its width hangs at a line's end
   kHardBreak = 8,     // a line feed: not drawn, ends the line
-  kInvisible = 16,    // drawn as nothing, no advance
-  kMissing = 32,      // no font has the character
 };
 
 struct LaidGlyph {

@@ -196,7 +196,7 @@ void TextSystem::Shape(std::string_view text, FontId font, Language language, st
   }
   const Shaped& s = impl_->GetShaped(text, font, ResolveLanguage(language, impl_->table, font, text));
   for (const LaidGlyph& g : s.glyphs) {
-    if ((g.flags & (kHardBreak | kInvisible)) == 0) out.push_back(g.shaped);
+    if ((g.flags & kHardBreak) == 0) out.push_back(g.shaped);
   }
 }
 

@@ -1,10 +1,14 @@
 // Text: the font table, shaping in the five languages, the glyph atlas,
 // layout, and fonts that cannot be loaded.
 #include "platform/Assets.h"
+#include "platform/Engine.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
+#include "platform/Render.h"
 #include "platform/Text.h"
+#include "platform/TextDraw.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -522,6 +526,59 @@ TEST_F(TextTest, QuadsBecomeClockwiseMeshTriangles) {
   EXPECT_EQ(positions[1], Vec3(q.min.x + 10.0f, q.min.y + 20.0f, 0.0f));
   EXPECT_EQ(uvs[2], q.uv0) << "top-left corner";
   EXPECT_EQ(uvs[4], q.uv1) << "bottom-right corner";
+}
+
+// Drawn offscreen through EGL and looked at loosely: ink where the glyphs
+// are, in the text's colour, nothing elsewhere.
+TEST(TextDrawing, ALabelDrawsInItsColourWhereItsGlyphsAre) {
+  Engine engine;
+  std::string why;
+  auto offscreen = RenderSystem::CreateOffscreen(200, 80, &why);
+  if (!offscreen) GTEST_SKIP() << "EGL cannot start an offscreen OpenGL ES 3.0 context here: " << why;
+  offscreen->SetRenderEveryFrame(false);
+  auto* renderer = static_cast<RenderSystem*>(engine.AddSystem(std::move(offscreen)));
+
+  TextSystem text;
+  TextAtlasTextures atlas(text);
+  TextStyle style;
+  style.font = text.FindFont("NotoSans");
+  style.size = 48.0f;
+  style.color = Rgba{1.0f, 0.2f, 0.1f, 1.0f};
+  TextLayout layout;
+  text.Layout("HH", style, layout);
+  TextMesh mesh;
+  mesh.Build(layout);
+  const Vec2 at(20.0f, 15.0f);
+  mesh.DrawOnScreen(atlas, glm::translate(Mat4(1.0f), Vec3(at.x, at.y - layout.origin.y, 0.0f)));
+  renderer->RenderFrame();
+  std::vector<std::uint8_t> rgba;
+  int w = 0;
+  int h = 0;
+  ASSERT_TRUE(renderer->ReadPixels(rgba, w, h));
+
+  // The block on screen, in the picture's rows (top first).
+  const int left = static_cast<int>(at.x);
+  const int right = static_cast<int>(at.x + layout.size.x);
+  const int top = h - static_cast<int>(at.y + layout.size.y);
+  const int bottom = h - static_cast<int>(at.y);
+  int inked = 0;
+  int outside = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
+      const bool lit = p[0] > 128;
+      if (lit) {
+        EXPECT_LT(p[1], p[0] / 2) << "red text at " << x << "," << y;
+      }
+      const bool inBlock = x >= left && x < right && y >= top && y < bottom;
+      if (lit && inBlock) ++inked;
+      if (lit && !inBlock) ++outside;
+    }
+  }
+  const int block = (right - left) * (bottom - top);
+  EXPECT_GT(inked, block / 10) << "two H's leave ink";
+  EXPECT_LT(inked, block * 3 / 4);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
