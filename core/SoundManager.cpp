@@ -40,6 +40,7 @@ void SoundManager::Fields(FieldVisitor& v) {
 // for the first frame.
 void SoundManager::Awake() {
   Instance = this;
+  DogSoundSink::Instance = this;
   originalSEVolume.assign(sourceSE.size(), 0.0f);
   originalSEPitch.assign(sourceSE.size(), 0.0f);
   for (std::size_t i = 0; i < sourceSE.size(); ++i) {
@@ -51,6 +52,10 @@ void SoundManager::Awake() {
   if (const AudioSource* bgm = sourceBGM.Get()) originalBGMVolume = bgm->Volume();
   SetBGMVolume(1.0f);
 }
+
+// A slider or button may set the music level (its value is the ducking
+// factor, 0 to 1, over the option level).
+void SoundManager::Methods(MethodVisitor& m) { m("SetBGMVolume", &SoundManager::SetBGMVolume); }
 
 void SoundManager::Start() {
   const GameStatusSource* status = GameStatusSource::Instance;
@@ -92,6 +97,10 @@ void SoundManager::PlaySE(SEName _name, float _volume, float _pitch) {
   StartCue(index, _volume, _pitch);
 }
 
+void SoundManager::PlaySE(DogSound _name, float _volume, float _pitch) {
+  PlaySE(static_cast<SEName>(static_cast<int>(_name)), _volume, _pitch);
+}
+
 void SoundManager::PlaySERandomSheep() {
   // Every draw is made even for an empty slot, so that the random sequence
   // of a run does not depend on the scene's channels.
@@ -123,12 +132,11 @@ void SoundManager::EndTitleBGM() {
   if (AudioSource* tail = sourceTailBGM.Get()) tail->Play();
 }
 
-SoundManager::~SoundManager() {
-  if (Instance == this) Instance = nullptr;
-}
+SoundManager::~SoundManager() { OnDestroy(); }
 
 void SoundManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
+  if (DogSoundSink::Instance == this) DogSoundSink::Instance = nullptr;
 }
 
 }  // namespace pasture
