@@ -12,6 +12,9 @@ void RouteWalker::Fields(FieldVisitor& v) {
   v("route", route);
   v("visible", visible);
   v("useNavMesh", useNavMesh);
+  v("walkingMotion", walkingMotion);
+  v("stayingMotion", stayingMotion);
+  v("anim", anim);
 }
 
 void RouteWalker::Start() {
@@ -19,6 +22,15 @@ void RouteWalker::Start() {
   for (const Ref<PathController>& point : route) {
     if (point) pathManager->AddPath(*point, visible, useNavMesh);
   }
+  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
+  if (Animator* a = anim.Get()) motionId = a->ParameterIdOf("CurrentMotion");
+  currentMotionStatus = -1;
+}
+
+void RouteWalker::SetMotion(int _motion) {
+  if (_motion == currentMotionStatus) return;
+  currentMotionStatus = _motion;
+  if (Animator* a = anim.Get()) a->SetInteger(motionId, _motion);
 }
 
 void RouteWalker::Update() {
@@ -31,8 +43,10 @@ void RouteWalker::Update() {
   GetCurrentPath(false, true);
   if (currentPath != nullptr) {
     UpdateMoving();
+    SetMotion(walkingMotion);
   } else {
     UpdateStaying();
+    SetMotion(stayingMotion);
   }
 }
 

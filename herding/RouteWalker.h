@@ -1,10 +1,13 @@
 // A plain walking actor for test scenes and tools: when it starts it queues
 // the route points it is given, in order, and walks them around obstacles
-// over the navigation mesh; it re-plans when told that the ways changed.
+// over the navigation mesh; it re-plans when told that the ways changed. A
+// model with an Animator below it walks while the walker walks and stands
+// once it has arrived.
 #pragma once
 
 #include "herding/ObjectController.h"
 #include "herding/PathController.h"
+#include "platform/Animation.h"
 
 #include <vector>
 
@@ -19,10 +22,19 @@ class RouteWalker : public ObjectController {
   /// Show a marker copy for each queued point.
   bool visible = false;
   bool useNavMesh = true;
+  /// "CurrentMotion" values while walking and while standing (the shepherd's).
+  int walkingMotion = 20;
+  int stayingMotion = 10;
+  /// The model's animation; found below the walker at start, none without.
+  Ref<Animator> anim;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
   void Update() override;
+
+ private:
+  void SetMotion(int _motion);
+  AnimatorParameterId motionId;
 };
 
 }  // namespace pasture

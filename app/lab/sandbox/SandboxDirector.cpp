@@ -1,0 +1,49 @@
+#include "app/lab/sandbox/SandboxDirector.h"
+
+#include "core/FadeScreenController.h"
+#include "core/SEName.h"
+#include "core/SoundManager.h"
+#include "herding/DogManager.h"
+#include "platform/ComponentRegistry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace pasture {
+
+PASTURE_REGISTER_COMPONENT(SandboxDirector);
+
+void SandboxDirector::Fields(FieldVisitor& v) {
+  v("fadeInSpeed", fadeInSpeed);
+  v("musicReadout", musicReadout);
+}
+
+void SandboxDirector::Methods(MethodVisitor& m) {
+  m("NextDog", &SandboxDirector::NextDog);
+  m("SetMusicLevel", &SandboxDirector::SetMusicLevel);
+}
+
+void SandboxDirector::Start() {
+  if (FadeScreenController* fade = FadeScreenController::Instance) fade->FadeIn(fadeInSpeed);
+}
+
+void SandboxDirector::NextDog() {
+  DogManager* dogs = DogManager::Instance;
+  if (dogs == nullptr || dogs->DogCount() == 0) return;
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::Decide);
+  dogs->SelectDog((std::max(dogs->ActiveIndex(), 0) + 1) % dogs->DogCount());
+}
+
+void SandboxDirector::SetMusicLevel(float _level) {
+  const float level = std::clamp(_level, 0.0f, 1.0f);
+  if (SoundManager* sound = SoundManager::Instance) {
+    sound->SetBGMVolume(level);
+    sound->PlaySE(SEName::Count, 0.6f);
+  }
+  if (TextLabel* label = musicReadout.Get()) {
+    label->SetText(std::to_string(static_cast<int>(std::lround(level * 100.0f))) + "%", label->fontIndex);
+  }
+}
+
+}  // namespace pasture

@@ -1,0 +1,31 @@
+// The Sandbox's own glue between its interface and the game services: the
+// screen uncovers when the scene starts, the dog button hands the commands
+// to the next dog, and the music slider's level is shown beside it.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/UI.h"
+
+namespace pasture {
+
+class SandboxDirector : public Component {
+  PASTURE_COMPONENT(SandboxDirector)
+
+ public:
+  /// Playback speed of the opening fade (1 is the fade's own pace).
+  float fadeInSpeed = 1.0f;
+  /// Shows the music level in percent; none for no readout.
+  Ref<TextLabel> musicReadout;
+
+  void Fields(FieldVisitor& v) override;
+  void Methods(MethodVisitor& m) override;
+  void Start() override;
+
+  /// Makes the dog after the active one the active one (wrapping round).
+  void NextDog();
+  /// The music level, 0 to 1: the sound manager plays at it and the readout shows it.
+  void SetMusicLevel(float _level);
+};
+
+}  // namespace pasture
