@@ -1,0 +1,145 @@
+// The Sandbox played with the mouse as the finger, headless on a 1920 x 1080
+// screen: a click on the grass sends the active dog there with its cue, a
+// long press makes it bark where it arrives, the dog button hands the
+// commands to the other dog, and the music slider sets the music's level and
+// its readout.
+#include "core/SEName.h"
+#include "core/SoundManager.h"
+#include "core/SystemManager.h"
+#include "herding/DogManager.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Lighting.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/Render.h"
+#include "platform/SceneManager.h"
+#include "platform/UI.h"
+#include "rendering/ResolutionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace pasture {
+namespace {
+
+constexpr float k60 = 1.0f / 60.0f;
+
+class SandboxPlay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log::SetEchoEnabled(false);
+    input::Reset();
+    engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
+    ASSERT_NE(engine.Scenes().LoadNow("Sandbox"), nullptr);
+    Frames(2);
+    dogs = DogManager::Instance;
+    sound = SoundManager::Instance;
+    ASSERT_NE(dogs, nullptr);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_EQ(dogs->DogCount(), 2);
+    ASSERT_EQ(dogs->ActiveIndex(), 0) << "the Sandbox's dogs take commands from the start";
+    resolution = Find<ResolutionManager>("ResolutionManager");
+    dogButton = Find<RectTransform>("DogButton");
+    track = Find<RectTransform>("MusicSlider");
+    slider = Find<Slider>("MusicSlider");
+    readout = Find<TextLabel>("MusicValue");
+    ASSERT_TRUE(resolution && dogButton && track && slider && readout);
+  }
+  template <class T>
+  T* Find(const char* _object) const {
+    const Object* o = engine.FindObject(_object);
+    return o != nullptr ? o->GetComponent<T>() : nullptr;
+  }
+  void TearDown() override {
+    input::Reset();
+    log::SetEchoEnabled(true);
+  }
+
+  void Frames(int _count) {
+    for (int i = 0; i < _count; ++i) {
+      engine.Step(k60);
+      input::NewFrame();
+    }
+  }
+  // The screen pixel that shows `_world`: the camera gives pixels of the 3D
+  // image, which is drawn over the whole 16:9 screen.
+  Vec2 ScreenOf(Vec3 _world) const {
+    const Camera* camera = SystemManager::Instance->MainCamera3D();
+    const Vec3 pixel = camera->WorldToScreenPoint(_world);
+    return {pixel.x * 1920.0f / static_cast<float>(resolution->backBuffer3D_Width),
+            pixel.y * 1080.0f / static_cast<float>(resolution->backBuffer3D_Height)};
+  }
+  static Vec2 CentreOf(const RectTransform& _rect) { return _rect.LocalToScreen().Apply(_rect.Rect().Center()); }
+  // The left button down, held for `_heldFrames` frames, released.
+  void Click(Vec2 _screen, int _heldFrames = 1) {
+    input::FeedMouseMove(_screen);
+    input::FeedMouseButton(input::MouseButton::Left, true, _screen);
+    Frames(_heldFrames);
+    input::FeedMouseButton(input::MouseButton::Left, false, _screen);
+    Frames(1);
+  }
+  bool CueSounds(SEName _cue) const { return sound->sourceSE[static_cast<std::size_t>(_cue)]->IsPlaying(); }
+  DogController& Dog(int _index) const { return *dogs->dogList[static_cast<std::size_t>(_index)]; }
+
+  Engine engine;
+  DogManager* dogs = nullptr;
+  SoundManager* sound = nullptr;
+  ResolutionManager* resolution = nullptr;
+  RectTransform* dogButton = nullptr;
+  RectTransform* track = nullptr;
+  Slider* slider = nullptr;
+  TextLabel* readout = nullptr;
+};
+
+TEST_F(SandboxPlay, AClickOnTheGrassSendsTheActiveDogThereWithItsCue) {
+  const Vec3 target{9.0f, 0.0f, -3.0f};
+  Click(ScreenOf(target));
+  EXPECT_EQ(Dog(0).dogStatus, DogController::DogStatus::MovingToPath);
+  EXPECT_NE(Dog(1).dogStatus, DogController::DogStatus::MovingToPath) << "only the active dog obeys";
+  EXPECT_TRUE(CueSounds(SEName::SetPath));
+  Frames(6 * 60);
+  EXPECT_LT(vec::Distance(vec::Flat(Dog(0).GetObject().Position()), vec::Flat(target)), 0.5f);
+}
+
+TEST_F(SandboxPlay, ALongPressMakesTheDogBarkWhereItArrives) {
+  const Vec3 target{4.0f, 0.0f, -6.0f};
+  bool barked = false;
+  Click(ScreenOf(target), 90);
+  for (int i = 0; i < 6 * 60 && !barked; ++i) {
+    Frames(1);
+    barked = CueSounds(SEName::DogBark);
+  }
+  EXPECT_TRUE(barked);
+  EXPECT_LT(vec::Distance(vec::Flat(Dog(0).GetObject().Position()), vec::Flat(target)), 1.0f);
+}
+
+TEST_F(SandboxPlay, TheDogButtonHandsTheCommandsToTheOtherDogAndClicksOnItCommandNoDog) {
+  Click(CentreOf(*dogButton));
+  EXPECT_EQ(dogs->ActiveIndex(), 1);
+  EXPECT_EQ(Dog(1).dogStatus, DogController::DogStatus::Selected);
+  EXPECT_TRUE(CueSounds(SEName::Decide));
+  EXPECT_FALSE(CueSounds(SEName::SetPath)) << "a click on the interface is no command";
+  Click(CentreOf(*dogButton));
+  EXPECT_EQ(dogs->ActiveIndex(), 0) << "and round again";
+}
+
+TEST_F(SandboxPlay, TheMusicSliderSetsTheMusicLevelAndItsReadout) {
+  const float full = sound->sourceBGM->Volume();
+  ASSERT_GT(full, 0.0f);
+  const UiRect r = track->Rect();
+  // A quarter of the way along the track (its handle area is inset by the
+  // handle's half width on each side, so aim in the middle of it).
+  const Vec2 quarter = track->LocalToScreen().Apply({r.min.x + 20.0f + (r.Size().x - 40.0f) * 0.25f, 0.0f});
+  Click(quarter);
+  const float level = slider->Value();
+  EXPECT_NEAR(level, 0.25f, 0.03f);
+  EXPECT_NEAR(sound->sourceBGM->Volume(), full * level, 1e-4f);
+  EXPECT_EQ(readout->text, std::to_string(static_cast<int>(std::lround(level * 100.0f))) + "%");
+  EXPECT_EQ(Dog(0).dogStatus, DogController::DogStatus::Staying) << "the slider is no command either";
+}
+
+}  // namespace
+}  // namespace pasture
