@@ -252,7 +252,8 @@ constexpr const char* kBoundScene = R"({"objects": [
       {"type": "Image"},
       {"type": "Slider", "minValue": 0, "maxValue": 10, "wholeNumbers": true, "value": 7,
        "fillRect": "fill", "handleRect": "handle",
-       "onValueChanged": [{"target": "sink", "method": "Volume"}, {"target": "sink", "method": "WholeVolume"}]}],
+       "onValueChanged": [{"target": "sink", "method": "Volume"}, {"target": "sink", "method": "WholeVolume"},
+                          {"target": "sink", "method": "Say"}]}],
      "children": [
       {"id": "fill", "name": "Fill", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -404,6 +405,7 @@ TEST_F(UIBindingTest, SliderValuesAreClampedAndWholeWithAnEventPerChange) {
   // 7 (from the scene) -> 3 -> 4 -> 0 -> 10 -> 0 -> 10: an event for each change.
   EXPECT_EQ(sink->volumes, (std::vector<float>{3, 4, 0, 10, 0, 10}));
   EXPECT_EQ(sink->wholeVolumes, (std::vector<int>{3, 4, 0, 10, 0, 10}));
+  EXPECT_EQ(sink->words, (std::vector<std::string>{"3", "4", "0", "10", "0", "10"})) << "as text for a label";
   slider->SetValue(10);
   EXPECT_EQ(sink->volumes.size(), 6u) << "no change, no event";
   slider->SetValueWithoutNotify(2);
@@ -414,6 +416,7 @@ TEST_F(UIBindingTest, SliderValuesAreClampedAndWholeWithAnEventPerChange) {
   slider->SetValue(3.4f);
   EXPECT_FLOAT_EQ(slider->Value(), 3.4f);
   EXPECT_EQ(sink->wholeVolumes.back(), 3) << "the int argument is the value cut to a whole number";
+  EXPECT_EQ(sink->words.back(), "3.4");
   EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.34f);
 }
 
