@@ -35,6 +35,12 @@ void FadeScreenController::Start() {
   FindParts();
 }
 
+void FadeScreenController::LateUpdate() {
+  // Below this the cover cannot be seen, and the stage must take touches.
+  constexpr float kClearAlpha = 0.01f;
+  if (Image* i = image.Get()) i->raycastTarget = i->color.a > kClearAlpha;
+}
+
 void FadeScreenController::Fade(const char* _state, float _speed) {
   Animator* a = anim.Get();
   if (a == nullptr) return;

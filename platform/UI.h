@@ -363,6 +363,15 @@ class TextLabel : public UiGraphic, public TextTarget {
   /// (0: no wrapping). [Units: canvas units]
   Vec2 Measure(float boxWidth = 0.0f) const;
 
+  /// What the last drawing laid out (tests and diagnostics).
+  struct Drawn {
+    Vec2 size{0.0f};       ///< the block of lines [Units: canvas units]
+    float fontSize = 0.0f; ///< the em size used, after shrinking to fit
+    int glyphs = 0;        ///< quads drawn (no shadows; spaces have none)
+    int missingGlyphs = 0; ///< characters that no font had
+  };
+  Drawn LastDrawn() const;
+
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
   void Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatrix& toScreen, float alpha) override;

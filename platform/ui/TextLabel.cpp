@@ -18,6 +18,7 @@ struct LabelCache {
   text::TextLayout layout;
   /// Pages this label's quads use, to emit them page by page.
   std::vector<int> pages;
+  float fontSize = 0.0f;
 };
 
 namespace {
@@ -105,6 +106,11 @@ Vec2 TextLabel::Measure(float boxWidth) const {
   return system.Measure(text, s);
 }
 
+TextLabel::Drawn TextLabel::LastDrawn() const {
+  const text::TextLayout& layout = cache_->layout;
+  return {layout.size, cache_->fontSize, static_cast<int>(layout.quads.size()), layout.missingGlyphs};
+}
+
 void TextLabel::Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatrix& toScreen, float alpha) {
   const Rgba c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a * alpha};
   if (text.empty() || !(c.a > 0.0f) || !(fontSize > 0.0f)) return;
@@ -117,6 +123,7 @@ void TextLabel::Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatr
   text::TextStyle style = StyleOf(*this, system, rect.Size(), ui_detail::QuantiseScale(std::min(sx, sy)));
   if (minFontSize > 0.0f && minFontSize < fontSize) style.size = system.FitSize(text, style, minFontSize);
   text::TextLayout& layout = cache_->layout;
+  cache_->fontSize = style.size;
   if (system.Layout(text, style, layout)) {
     cache_->pages.clear();
     for (const text::GlyphQuad& q : layout.quads) {

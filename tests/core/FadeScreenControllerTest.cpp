@@ -150,6 +150,36 @@ TEST_F(FadeScreenControllerTest, HidingTheImageLeavesTheAnimationRunning) {
   EXPECT_TRUE(fade->anim->IsInState("FadeZeroToHalf"));
 }
 
+TEST_F(FadeScreenControllerTest, TheCoverTakesThePointerWhileItShows) {
+  const Vec2 middle{960, 540};
+  const Vec2 corner{3, 3};
+  EXPECT_TRUE(ui::IsOverUi(middle)) << "covered at the start";
+  struct Case {
+    const char* name;
+    void (FadeScreenController::*fade)(float);
+    bool taken;
+  };
+  const Case cases[] = {
+      {"cleared", &FadeScreenController::FadeIn, false},
+      {"half covered behind a menu", &FadeScreenController::FadeZeroToHalf, true},
+      {"covered", &FadeScreenController::FadeHalfToOne, true},
+      {"back to half", &FadeScreenController::FadeOneToHalf, true},
+      {"cleared again", &FadeScreenController::FadeHalfToZero, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (fade->*c.fade)(1.0f);
+    ASSERT_GT(RunToCompletion(), 0.0f);
+    engine.Step(kFrame);
+    EXPECT_EQ(ui::IsOverUi(middle), c.taken);
+    EXPECT_EQ(ui::IsOverUi(corner), c.taken);
+  }
+  fade->FadeZeroToHalf(1.0f);
+  ASSERT_GT(RunToCompletion(), 0.0f);
+  fade->SetActiveFade(false);
+  EXPECT_FALSE(ui::IsOverUi(middle)) << "a hidden cover takes nothing";
+}
+
 TEST_F(FadeScreenControllerTest, InstanceGoesWithTheObject) {
   fade->DestroyObject();
   engine.Step(kFrame);

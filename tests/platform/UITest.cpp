@@ -319,6 +319,32 @@ TEST_F(UIBindingTest, AButtonCallsItsBindingsWhenReleasedOverIt) {
   EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
 }
 
+TEST_F(UIBindingTest, AMousePressOnAButtonIsNoTapOnTheStage) {
+  auto* touch = engine.CreateObject("Touch")->AddComponent<TouchManager>();
+  engine.Step(kFrame);
+  struct Case {
+    const char* name;
+    Vec2 at;
+    int clicks;
+    bool stage;
+  };
+  const Case cases[] = {
+      {"on the button", kOnButton, 1, false},
+      {"on the slider's track", {960, 240}, 0, false},
+      {"on open ground", {100, 1000}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink->taps = 0;
+    Press(c.at);
+    EXPECT_EQ(touch->TouchDown(), c.stage);
+    Release(c.at);
+    EXPECT_EQ(touch->TouchUp(), c.stage);
+    EXPECT_EQ(sink->taps, c.clicks);
+    Frame([] {});
+  }
+}
+
 TEST_F(UIBindingTest, APressAndReleaseInOneFrameClicks) {
   Frame([&] {
     input::FeedMouseButton(input::MouseButton::Left, true, kOnButton);
@@ -560,10 +586,65 @@ TEST_F(UITest, LabelsTakeLocalisedTextAndDrawItsGlyphsInTheirBox) {
   EXPECT_LT(size.x, 600.0f);
 
   label->minFontSize = 10;
+  label->fontSize = 40;
   label->text = "A long line of text that is far too wide for its little box";
   label->wrap = false;
   renderer->RenderFrame();
-  EXPECT_GT(canvas->LastDrawStats().vertices, 0);
+  const TextLabel::Drawn fitted = label->LastDrawn();
+  EXPECT_LE(fitted.size.x, 600.0f) << "shrunk into its box";
+  EXPECT_LT(fitted.fontSize, 40.0f);
+  EXPECT_GE(fitted.fontSize, 10.0f);
+}
+
+TEST_F(UITest, LabelsShapeVietnameseAndJapaneseWithEveryGlyph) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int fontIndex;
+    int language;
+    int glyphs;  ///< at least
+  };
+  const Case cases[] = {
+      {"Vietnamese, told so", "Những chú cừu đã về nhà", 0, 2, 18},
+      {"Vietnamese, known by its letters", "Những chú cừu đã về nhà", 0, -1, 18},
+      {"Vietnamese, letters and marks apart", "Nhu\xCC\x9B\xCC\x83ng chu\xCC\x81 cu\xCC\x9B\xCC\x80u", 0, -1, 10},
+      {"Japanese", "ひつじを 追いかけよう", 1, -1, 10},
+  };
+  Canvas* canvas = MakeCanvas();
+  Object* o = engine.CreateObject("Label", nullptr, &canvas->GetObject());
+  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 100});
+  auto* label = o->AddComponent<TextLabel>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    label->text = c.text;
+    label->fontIndex = c.fontIndex;
+    label->language = c.language;
+    renderer->RenderFrame();
+    const TextLabel::Drawn drawn = label->LastDrawn();
+    EXPECT_EQ(drawn.missingGlyphs, 0);
+    EXPECT_GE(drawn.glyphs, c.glyphs);
+    EXPECT_GT(drawn.size.x, 0.0f);
+  }
+}
+
+TEST(UIStartUp, TheTextSystemIsReadyBeforeAnySceneAndGoesWithTheEngine) {
+  text::TextSystem* const before = text::TextSystem::Current();
+  log::Capture capture;
+  {
+    Engine engine;
+    ui::StartUp(engine);
+    text::TextSystem* texts = text::TextSystem::Current();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(texts, before);
+    ASSERT_FALSE(texts->Fonts().fonts.empty());
+    for (int font = 0; font < static_cast<int>(texts->Fonts().fonts.size()); ++font) {
+      EXPECT_TRUE(texts->FontAvailable(font)) << texts->Fonts().fonts[static_cast<std::size_t>(font)].name;
+    }
+    ui::StartUp(engine);
+    EXPECT_EQ(text::TextSystem::Current(), texts) << "once per engine";
+  }
+  EXPECT_EQ(text::TextSystem::Current(), before);
+  EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
 }
 
 // --- pictures ----------------------------------------------------------------------------------
