@@ -527,6 +527,21 @@ TEST_F(UITest, TouchesHitThroughTheLetterboxedCanvasAndStayOffTheStage) {
   }
 }
 
+TEST_F(UITest, AnImageWhosePictureIsMissingSaysWhichAndDrawsItsColour) {
+  log::SetEchoEnabled(false);
+  log::Capture capture;
+  Canvas* canvas = MakeCanvas();
+  Image* image = Box(&canvas->GetObject(), "Picture", {0, 0}, {200, 200});
+  image->texture = "NoSuchPicture";
+  renderer->RenderFrame();
+  renderer->RenderFrame();
+  log::SetEchoEnabled(true);
+  ASSERT_EQ(capture.Errors().size(), 1u) << "once, not every frame";
+  EXPECT_TRUE(capture.Contains("textures/NoSuchPicture.png", log::Level::Error));
+  EXPECT_EQ(canvas->LastDrawStats().elements, 1);
+  EXPECT_EQ(image->GetTexture(), nullptr);
+}
+
 // --- animation -----------------------------------------------------------------------------
 
 TEST_F(UITest, KeyframeClipsSlideFadeAndCallBackElements) {
