@@ -32,7 +32,8 @@ class FadeScreenController : public Component {
   /// The full-screen image on the same object.
   Ref<Image> image;
 
-  /// Uncovers the screen ("FadeIn"). `_speed`: playback speed, 1 is normal.
+  /// Uncovers the screen ("FadeIn"). `_speed`: playback speed, 1 is normal;
+  /// 0 or less plays at 1 (a call by name passes 0).
   void FadeIn(float _speed = 1.0f);
   /// Covers the screen ("FadeOut").
   void FadeOut(float _speed = 1.0f);

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Methods.h"
 #include "platform/Object.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
@@ -137,6 +138,22 @@ TEST_F(FadeScreenControllerTest, SpeedScalesTheFadesLength) {
   const float fast = RunToCompletion();
   ASSERT_GT(normal, 0.0f);
   EXPECT_NEAR(fast, normal * 0.5f, 2 * kFrame);
+  for (const float odd : {0.0f, -1.0f}) {
+    SCOPED_TRACE(odd);
+    fade->FadeIn(1.0f);
+    ASSERT_GT(RunToCompletion(), 0.0f);
+    fade->FadeOut(odd);
+    EXPECT_NEAR(RunToCompletion(), normal, 2 * kFrame) << "plays at the normal speed";
+    EXPECT_EQ(Cover(), 1.0f);
+  }
+}
+
+TEST_F(FadeScreenControllerTest, AFadeStartsByName) {
+  // As a button's binding or an animation event calls it: no argument.
+  ASSERT_TRUE(CallMethod(*fade, "FadeIn"));
+  EXPECT_TRUE(fade->anim->IsInState("FadeIn"));
+  EXPECT_GT(RunToCompletion(), 0.0f);
+  EXPECT_EQ(Cover(), 0.0f);
 }
 
 TEST_F(FadeScreenControllerTest, HidingTheImageLeavesTheAnimationRunning) {
