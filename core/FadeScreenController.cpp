@@ -14,9 +14,17 @@ void FadeScreenController::Fields(FieldVisitor& v) {
   v("image", image);
 }
 
-// Only the clips' event: the fades themselves take a speed, which a call by
-// name without an argument would set to 0, and a fade at 0 never ends.
-void FadeScreenController::Methods(MethodVisitor& m) { m("CompleteFade", &FadeScreenController::CompleteFade); }
+// The fades too, so that buttons and clips can start one by name (a call
+// without an argument passes speed 0, which plays at the normal speed).
+void FadeScreenController::Methods(MethodVisitor& m) {
+  m("CompleteFade", &FadeScreenController::CompleteFade);
+  m("FadeIn", &FadeScreenController::FadeIn);
+  m("FadeOut", &FadeScreenController::FadeOut);
+  m("FadeHalfToZero", &FadeScreenController::FadeHalfToZero);
+  m("FadeZeroToHalf", &FadeScreenController::FadeZeroToHalf);
+  m("FadeOneToHalf", &FadeScreenController::FadeOneToHalf);
+  m("FadeHalfToOne", &FadeScreenController::FadeHalfToOne);
+}
 
 void FadeScreenController::FindParts() {
   anim = GetObject().GetComponent<Animator>();
@@ -35,10 +43,18 @@ void FadeScreenController::Start() {
   FindParts();
 }
 
+void FadeScreenController::LateUpdate() {
+  // Below this the cover cannot be seen, and the stage must take touches.
+  constexpr float kClearAlpha = 0.01f;
+  if (Image* i = image.Get()) i->raycastTarget = i->color.a > kClearAlpha;
+}
+
 void FadeScreenController::Fade(const char* _state, float _speed) {
   Animator* a = anim.Get();
   if (a == nullptr) return;
-  a->speed = _speed;
+  // A fade at speed 0 would never end and leave the screen stuck, and one
+  // played backwards would end where it should start: both play normally.
+  a->speed = _speed > 0.0f ? _speed : 1.0f;
   fadeCompleted = false;
   // From the start even when the same fade played last: a finished state
   // that merely played on would never call CompleteFade again.

@@ -2,6 +2,13 @@
 // fade states (cover the screen, uncover it, and the half covers behind
 // menus). Each fade's clip ends with an event that calls CompleteFade, which
 // callers poll as fadeCompleted.
+//
+// Wherever the cover shows it takes the pointer, so that nothing under a
+// screen going dark (or under the half cover behind a menu) can be pressed
+// or tapped; once clear it lets every touch through. The prefab
+// (assets/prefabs/FadeScreen.json) is a canvas of its own at sortingOrder
+// 100: canvases that must stay above the half cover (pause menu, results,
+// options) use higher orders, the stage's controls lower ones.
 #pragma once
 
 #include "platform/Animation.h"
@@ -25,7 +32,8 @@ class FadeScreenController : public Component {
   /// The full-screen image on the same object.
   Ref<Image> image;
 
-  /// Uncovers the screen ("FadeIn"). `_speed`: playback speed, 1 is normal.
+  /// Uncovers the screen ("FadeIn"). `_speed`: playback speed, 1 is normal;
+  /// 0 or less plays at 1 (a call by name passes 0).
   void FadeIn(float _speed = 1.0f);
   /// Covers the screen ("FadeOut").
   void FadeOut(float _speed = 1.0f);
@@ -49,6 +57,7 @@ class FadeScreenController : public Component {
   void Methods(MethodVisitor& m) override;
   void Awake() override;
   void Start() override;
+  void LateUpdate() override;
   void OnDestroy() override;
 
  private:

@@ -43,7 +43,8 @@
 //
 // A binding calls the named component of the target object, or without
 // "component" the first component there that lists the method. A slider
-// passes its value as the argument (float, and int cut towards zero).
+// passes its value as the argument: as a float, as an int cut towards zero,
+// and as text ("7", "0.35") for a label's SetText.
 //
 // Main thread only.
 #pragma once
@@ -65,6 +66,7 @@
 
 namespace pasture {
 
+class Engine;
 class Object;
 class RenderSystem;
 
@@ -361,6 +363,15 @@ class TextLabel : public UiGraphic, public TextTarget {
   /// (0: no wrapping). [Units: canvas units]
   Vec2 Measure(float boxWidth = 0.0f) const;
 
+  /// What the last drawing laid out (tests and diagnostics).
+  struct Drawn {
+    Vec2 size{0.0f};       ///< the block of lines [Units: canvas units]
+    float fontSize = 0.0f; ///< the em size used, after shrinking to fit
+    int glyphs = 0;        ///< quads drawn (no shadows; spaces have none)
+    int missingGlyphs = 0; ///< characters that no font had
+  };
+  Drawn LastDrawn() const;
+
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
   void Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatrix& toScreen, float alpha) override;
@@ -518,6 +529,12 @@ bool IsOverUi(Vec2 screen);
 /// Installs the interface's test as input::SetUiHitTest (done when the first
 /// canvas of an engine switches on; again after input::Reset).
 void InstallHitTest();
+/// Readies `engine`'s interface before its first scene loads: the text system
+/// that labels lay out with (the font table read and every font opened, so a
+/// missing font file is reported at start-up, not at the first label) and
+/// the hit test. The game and pasture-lab call it when they start; an engine
+/// without it gets the same, fonts opened lazily, with its first canvas.
+void StartUp(Engine& engine);
 
 }  // namespace ui
 }  // namespace pasture

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace pasture {
 
@@ -107,6 +108,11 @@ void Slider::SetValue(float v) {
   MethodArgument argument;
   argument.floatValue = value_;
   argument.intValue = static_cast<int>(std::trunc(value_));
+  // And as text, so that a label beside the slider can show it directly
+  // (short enough to stay in the string's own storage: no allocation).
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%.4g", static_cast<double>(value_));
+  argument.stringValue = digits;
   InvokeBindings(onValueChanged, &argument, reported_);
 }
 

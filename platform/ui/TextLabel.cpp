@@ -18,72 +18,13 @@ struct LabelCache {
   text::TextLayout layout;
   /// Pages this label's quads use, to emit them page by page.
   std::vector<int> pages;
+  float fontSize = 0.0f;
 };
 
 namespace {
 
-/// The text system labels use: the program's, or one made on first use
-/// that lasts for the rest of the run.
-text::TextSystem& Texts() {
-  if (text::TextSystem* current = text::TextSystem::Current()) return *current;
-  static text::TextSystem own;
-  return own;
-}
-
-/// The glyph atlas's pages as textures, each with its material, kept in step
-/// with the text system's pages.
-class AtlasTextures {
- public:
-  const MaterialPtr& Material(text::TextSystem& system, int index) {
-    if (&system != system_) {
-      pages_.clear();
-      system_ = &system;
-    }
-    if (static_cast<std::size_t>(index) >= pages_.size()) pages_.resize(static_cast<std::size_t>(index) + 1);
-    Page& p = pages_[static_cast<std::size_t>(index)];
-    const text::AtlasPage& source = system.Page(index);
-    if (!p.texture || p.texture->Width() != source.width || p.texture->Height() != source.height) {
-      p.texture = Texture2D::Create(source.width, source.height, Texture2D::Format::R8);
-      p.texture->name = "GlyphAtlas";
-      p.material = BaseMaterial()->Clone();
-      p.material->SetTexture("_MainTex", p.texture);
-      p.version = 0;
-    }
-    if (p.version != source.version) {
-      // Rows go over as they are: the quads' uvs are in memory order.
-      std::vector<std::uint8_t>& pixels = p.texture->EditPixels();
-      std::copy_n(source.pixels.begin(), std::min(source.pixels.size(), pixels.size()), pixels.begin());
-      p.texture->Apply();
-      p.version = source.version;
-    }
-    return p.material;
-  }
-
- private:
-  static MaterialPtr BaseMaterial() {
-    if (MaterialPtr m = pasture::Material::Load("UIText")) return m;
-    auto m = std::make_shared<pasture::Material>("UIText");
-    m->renderQueue = render_queue::Overlay;
-    PassState& s = m->EditPass(0).state;
-    s.blend = BlendMode::Alpha;
-    s.cull = CullMode::Off;
-    s.zWrite = false;
-    s.zTest = DepthTest::Always;
-    return m;
-  }
-  struct Page {
-    std::shared_ptr<Texture2D> texture;
-    MaterialPtr material;
-    std::uint64_t version = 0;
-  };
-  text::TextSystem* system_ = nullptr;
-  std::vector<Page> pages_;
-};
-
-AtlasTextures& Atlas() {
-  static AtlasTextures atlas;
-  return atlas;
-}
+/// The text system of the engine the labels live in.
+UiSystem& Ui() { return UiSystem::Of(Engine::Current()); }
 
 /// Raster scales in quarter steps of a doubling: a label being scaled by an
 /// animation keeps its layout for most frames.
@@ -159,10 +100,15 @@ text::TextStyle StyleOf(const TextLabel& label, text::TextSystem& system, Vec2 b
 }  // namespace
 
 Vec2 TextLabel::Measure(float boxWidth) const {
-  text::TextSystem& system = ui_detail::Texts();
+  text::TextSystem& system = ui_detail::Ui().Texts();
   text::TextStyle s = StyleOf(*this, system, {boxWidth, 0.0f}, 1.0f);
   s.wrap = wrap && boxWidth > 0.0f;
   return system.Measure(text, s);
+}
+
+TextLabel::Drawn TextLabel::LastDrawn() const {
+  const text::TextLayout& layout = cache_->layout;
+  return {layout.size, cache_->fontSize, static_cast<int>(layout.quads.size()), layout.missingGlyphs};
 }
 
 void TextLabel::Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatrix& toScreen, float alpha) {
@@ -172,10 +118,12 @@ void TextLabel::Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatr
   const float sy = glm::length(toScreen.y);
   if (!(sx > 1e-6f) || !(sy > 1e-6f)) return;
 
-  text::TextSystem& system = ui_detail::Texts();
+  ui_detail::UiSystem& ui = ui_detail::Ui();
+  text::TextSystem& system = ui.Texts();
   text::TextStyle style = StyleOf(*this, system, rect.Size(), ui_detail::QuantiseScale(std::min(sx, sy)));
   if (minFontSize > 0.0f && minFontSize < fontSize) style.size = system.FitSize(text, style, minFontSize);
   text::TextLayout& layout = cache_->layout;
+  cache_->fontSize = style.size;
   if (system.Layout(text, style, layout)) {
     cache_->pages.clear();
     for (const text::GlyphQuad& q : layout.quads) {
@@ -186,10 +134,14 @@ void TextLabel::Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatr
   }
   if (layout.quads.empty()) return;
 
+  text::TextAtlasTextures& atlas = ui.Atlas();
+  atlas.Sync();
   const bool shadow = shadowColor.a > 0.0f;
   const Rgba shadowTint{shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * c.a};
   for (const int page : cache_->pages) {
-    MeshData& d = list.BeginGlyphs(ui_detail::Atlas().Material(system, page));
+    const MaterialPtr material = atlas.PageMaterial(page);
+    if (!material) continue;
+    MeshData& d = list.BeginGlyphs(material);
     // The shadow's pass first, under the glyphs, in the same batch.
     for (int pass = shadow ? 0 : 1; pass < 2; ++pass) {
       const Vec2 offset = rect.min + (pass == 0 ? shadowOffset : Vec2(0.0f));

@@ -7,6 +7,8 @@
 #include "platform/Engine.h"
 #include "platform/Mesh.h"
 #include "platform/Render.h"
+#include "platform/Text.h"
+#include "platform/TextDraw.h"
 #include "platform/UI.h"
 
 #include <memory>
@@ -92,12 +94,22 @@ class DrawList {
 };
 
 /// The UI's frame system, one per engine: the pointer before Update, the
-/// canvases' drawing when a frame is drawn.
+/// canvases' drawing when a frame is drawn, and the text system that labels
+/// lay out with.
 class UiSystem : public EngineSystem, public OverlayProvider {
  public:
+  UiSystem();
+  ~UiSystem() override;
+
   /// The engine's UI system, made on first use.
   static UiSystem& Of(Engine& engine);
   static UiSystem* Find(Engine& engine) { return engine.GetSystem<UiSystem>(); }
+
+  /// The engine's text system (the font table of assets/fonts), made with
+  /// the UI system and gone with it.
+  text::TextSystem& Texts() { return *text_; }
+  /// Its atlas pages as textures, with the interface's text material.
+  text::TextAtlasTextures& Atlas() { return *atlas_; }
 
   void Add(Canvas* canvas);
   void Remove(Canvas* canvas);
@@ -116,6 +128,8 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
   ComponentRef pressed_;  // the selectable the pointer went down on
+  std::unique_ptr<text::TextSystem> text_;
+  std::unique_ptr<text::TextAtlasTextures> atlas_;
 };
 
 /// The Button or Slider an element belongs to: its own, or its nearest

@@ -11,6 +11,18 @@
 namespace pasture {
 namespace ui_detail {
 
+namespace {
+MaterialPtr OverlayMaterial(const char* asset, const char* shader);
+}  // namespace
+
+UiSystem::UiSystem()
+    : text_(std::make_unique<text::TextSystem>()),
+      // Glyphs through the interface's own text shader: its vertices carry the
+      // extra edge blur of a label's soft shadow, drawn in the same batch.
+      atlas_(std::make_unique<text::TextAtlasTextures>(*text_, OverlayMaterial("UIText", "UIText"))) {}
+
+UiSystem::~UiSystem() = default;
+
 UiSystem& UiSystem::Of(Engine& engine) {
   if (UiSystem* s = Find(engine)) return *s;
   auto* s = static_cast<UiSystem*>(engine.AddSystem(std::make_unique<UiSystem>()));
@@ -28,9 +40,15 @@ void UiSystem::Remove(Canvas* canvas) {
 }
 
 const std::vector<Canvas*>& UiSystem::Sorted() {
+  // An insertion sort, stable and without the buffer std::stable_sort
+  // allocates: a screen has a handful of canvases, asked for every frame.
   sorted_.assign(canvases_.begin(), canvases_.end());
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  for (std::size_t i = 1; i < sorted_.size(); ++i) {
+    Canvas* c = sorted_[i];
+    std::size_t j = i;
+    for (; j > 0 && sorted_[j - 1]->sortingOrder > c->sortingOrder; --j) sorted_[j] = sorted_[j - 1];
+    sorted_[j] = c;
+  }
   return sorted_;
 }
 
@@ -334,6 +352,13 @@ Object* Raycast(Vec2 screen) {
 }
 
 bool IsOverUi(Vec2 screen) { return Raycast(screen) != nullptr; }
+
+void StartUp(Engine& engine) {
+  text::TextSystem& texts = ui_detail::UiSystem::Of(engine).Texts();
+  for (int font = 0; font < static_cast<int>(texts.Fonts().fonts.size()); ++font) {
+    static_cast<void>(texts.FontAvailable(font));  // reports a missing file itself
+  }
+}
 
 void InstallHitTest() {
   input::SetUiHitTest([](int pointerIndex) {

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Methods.h"
 #include "platform/Object.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
@@ -137,6 +138,22 @@ TEST_F(FadeScreenControllerTest, SpeedScalesTheFadesLength) {
   const float fast = RunToCompletion();
   ASSERT_GT(normal, 0.0f);
   EXPECT_NEAR(fast, normal * 0.5f, 2 * kFrame);
+  for (const float odd : {0.0f, -1.0f}) {
+    SCOPED_TRACE(odd);
+    fade->FadeIn(1.0f);
+    ASSERT_GT(RunToCompletion(), 0.0f);
+    fade->FadeOut(odd);
+    EXPECT_NEAR(RunToCompletion(), normal, 2 * kFrame) << "plays at the normal speed";
+    EXPECT_EQ(Cover(), 1.0f);
+  }
+}
+
+TEST_F(FadeScreenControllerTest, AFadeStartsByName) {
+  // As a button's binding or an animation event calls it: no argument.
+  ASSERT_TRUE(CallMethod(*fade, "FadeIn"));
+  EXPECT_TRUE(fade->anim->IsInState("FadeIn"));
+  EXPECT_GT(RunToCompletion(), 0.0f);
+  EXPECT_EQ(Cover(), 0.0f);
 }
 
 TEST_F(FadeScreenControllerTest, HidingTheImageLeavesTheAnimationRunning) {
@@ -148,6 +165,36 @@ TEST_F(FadeScreenControllerTest, HidingTheImageLeavesTheAnimationRunning) {
   fade->SetActiveFade(true);
   EXPECT_TRUE(fade->image->Enabled());
   EXPECT_TRUE(fade->anim->IsInState("FadeZeroToHalf"));
+}
+
+TEST_F(FadeScreenControllerTest, TheCoverTakesThePointerWhileItShows) {
+  const Vec2 middle{960, 540};
+  const Vec2 corner{3, 3};
+  EXPECT_TRUE(ui::IsOverUi(middle)) << "covered at the start";
+  struct Case {
+    const char* name;
+    void (FadeScreenController::*fade)(float);
+    bool taken;
+  };
+  const Case cases[] = {
+      {"cleared", &FadeScreenController::FadeIn, false},
+      {"half covered behind a menu", &FadeScreenController::FadeZeroToHalf, true},
+      {"covered", &FadeScreenController::FadeHalfToOne, true},
+      {"back to half", &FadeScreenController::FadeOneToHalf, true},
+      {"cleared again", &FadeScreenController::FadeHalfToZero, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (fade->*c.fade)(1.0f);
+    ASSERT_GT(RunToCompletion(), 0.0f);
+    engine.Step(kFrame);
+    EXPECT_EQ(ui::IsOverUi(middle), c.taken);
+    EXPECT_EQ(ui::IsOverUi(corner), c.taken);
+  }
+  fade->FadeZeroToHalf(1.0f);
+  ASSERT_GT(RunToCompletion(), 0.0f);
+  fade->SetActiveFade(false);
+  EXPECT_FALSE(ui::IsOverUi(middle)) << "a hidden cover takes nothing";
 }
 
 TEST_F(FadeScreenControllerTest, InstanceGoesWithTheObject) {

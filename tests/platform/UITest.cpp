@@ -252,7 +252,8 @@ constexpr const char* kBoundScene = R"({"objects": [
       {"type": "Image"},
       {"type": "Slider", "minValue": 0, "maxValue": 10, "wholeNumbers": true, "value": 7,
        "fillRect": "fill", "handleRect": "handle",
-       "onValueChanged": [{"target": "sink", "method": "Volume"}, {"target": "sink", "method": "WholeVolume"}]}],
+       "onValueChanged": [{"target": "sink", "method": "Volume"}, {"target": "sink", "method": "WholeVolume"},
+                          {"target": "sink", "method": "Say"}]}],
      "children": [
       {"id": "fill", "name": "Fill", "components": [
         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -316,6 +317,32 @@ TEST_F(UIBindingTest, AButtonCallsItsBindingsWhenReleasedOverIt) {
     }
   }
   EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+}
+
+TEST_F(UIBindingTest, AMousePressOnAButtonIsNoTapOnTheStage) {
+  auto* touch = engine.CreateObject("Touch")->AddComponent<TouchManager>();
+  engine.Step(kFrame);
+  struct Case {
+    const char* name;
+    Vec2 at;
+    int clicks;
+    bool stage;
+  };
+  const Case cases[] = {
+      {"on the button", kOnButton, 1, false},
+      {"on the slider's track", {960, 240}, 0, false},
+      {"on open ground", {100, 1000}, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink->taps = 0;
+    Press(c.at);
+    EXPECT_EQ(touch->TouchDown(), c.stage);
+    Release(c.at);
+    EXPECT_EQ(touch->TouchUp(), c.stage);
+    EXPECT_EQ(sink->taps, c.clicks);
+    Frame([] {});
+  }
 }
 
 TEST_F(UIBindingTest, APressAndReleaseInOneFrameClicks) {
@@ -404,6 +431,7 @@ TEST_F(UIBindingTest, SliderValuesAreClampedAndWholeWithAnEventPerChange) {
   // 7 (from the scene) -> 3 -> 4 -> 0 -> 10 -> 0 -> 10: an event for each change.
   EXPECT_EQ(sink->volumes, (std::vector<float>{3, 4, 0, 10, 0, 10}));
   EXPECT_EQ(sink->wholeVolumes, (std::vector<int>{3, 4, 0, 10, 0, 10}));
+  EXPECT_EQ(sink->words, (std::vector<std::string>{"3", "4", "0", "10", "0", "10"})) << "as text for a label";
   slider->SetValue(10);
   EXPECT_EQ(sink->volumes.size(), 6u) << "no change, no event";
   slider->SetValueWithoutNotify(2);
@@ -414,6 +442,7 @@ TEST_F(UIBindingTest, SliderValuesAreClampedAndWholeWithAnEventPerChange) {
   slider->SetValue(3.4f);
   EXPECT_FLOAT_EQ(slider->Value(), 3.4f);
   EXPECT_EQ(sink->wholeVolumes.back(), 3) << "the int argument is the value cut to a whole number";
+  EXPECT_EQ(sink->words.back(), "3.4");
   EXPECT_FLOAT_EQ(slider->NormalizedValue(), 0.34f);
 }
 
@@ -498,6 +527,21 @@ TEST_F(UITest, TouchesHitThroughTheLetterboxedCanvasAndStayOffTheStage) {
   }
 }
 
+TEST_F(UITest, AnImageWhosePictureIsMissingSaysWhichAndDrawsItsColour) {
+  log::SetEchoEnabled(false);
+  log::Capture capture;
+  Canvas* canvas = MakeCanvas();
+  Image* image = Box(&canvas->GetObject(), "Picture", {0, 0}, {200, 200});
+  image->texture = "NoSuchPicture";
+  renderer->RenderFrame();
+  renderer->RenderFrame();
+  log::SetEchoEnabled(true);
+  ASSERT_EQ(capture.Errors().size(), 1u) << "once, not every frame";
+  EXPECT_TRUE(capture.Contains("textures/NoSuchPicture.png", log::Level::Error));
+  EXPECT_EQ(canvas->LastDrawStats().elements, 1);
+  EXPECT_EQ(image->GetTexture(), nullptr);
+}
+
 // --- animation -----------------------------------------------------------------------------
 
 TEST_F(UITest, KeyframeClipsSlideFadeAndCallBackElements) {
@@ -557,10 +601,65 @@ TEST_F(UITest, LabelsTakeLocalisedTextAndDrawItsGlyphsInTheirBox) {
   EXPECT_LT(size.x, 600.0f);
 
   label->minFontSize = 10;
+  label->fontSize = 40;
   label->text = "A long line of text that is far too wide for its little box";
   label->wrap = false;
   renderer->RenderFrame();
-  EXPECT_GT(canvas->LastDrawStats().vertices, 0);
+  const TextLabel::Drawn fitted = label->LastDrawn();
+  EXPECT_LE(fitted.size.x, 600.0f) << "shrunk into its box";
+  EXPECT_LT(fitted.fontSize, 40.0f);
+  EXPECT_GE(fitted.fontSize, 10.0f);
+}
+
+TEST_F(UITest, LabelsShapeVietnameseAndJapaneseWithEveryGlyph) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int fontIndex;
+    int language;
+    int glyphs;  ///< at least
+  };
+  const Case cases[] = {
+      {"Vietnamese, told so", "Những chú cừu đã về nhà", 0, 2, 18},
+      {"Vietnamese, known by its letters", "Những chú cừu đã về nhà", 0, -1, 18},
+      {"Vietnamese, letters and marks apart", "Nhu\xCC\x9B\xCC\x83ng chu\xCC\x81 cu\xCC\x9B\xCC\x80u", 0, -1, 10},
+      {"Japanese", "ひつじを 追いかけよう", 1, -1, 10},
+  };
+  Canvas* canvas = MakeCanvas();
+  Object* o = engine.CreateObject("Label", nullptr, &canvas->GetObject());
+  Place(o, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1200, 100});
+  auto* label = o->AddComponent<TextLabel>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    label->text = c.text;
+    label->fontIndex = c.fontIndex;
+    label->language = c.language;
+    renderer->RenderFrame();
+    const TextLabel::Drawn drawn = label->LastDrawn();
+    EXPECT_EQ(drawn.missingGlyphs, 0);
+    EXPECT_GE(drawn.glyphs, c.glyphs);
+    EXPECT_GT(drawn.size.x, 0.0f);
+  }
+}
+
+TEST(UIStartUp, TheTextSystemIsReadyBeforeAnySceneAndGoesWithTheEngine) {
+  text::TextSystem* const before = text::TextSystem::Current();
+  log::Capture capture;
+  {
+    Engine engine;
+    ui::StartUp(engine);
+    text::TextSystem* texts = text::TextSystem::Current();
+    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(texts, before);
+    ASSERT_FALSE(texts->Fonts().fonts.empty());
+    for (int font = 0; font < static_cast<int>(texts->Fonts().fonts.size()); ++font) {
+      EXPECT_TRUE(texts->FontAvailable(font)) << texts->Fonts().fonts[static_cast<std::size_t>(font)].name;
+    }
+    ui::StartUp(engine);
+    EXPECT_EQ(text::TextSystem::Current(), texts) << "once per engine";
+  }
+  EXPECT_EQ(text::TextSystem::Current(), before);
+  EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
 }
 
 // --- pictures ----------------------------------------------------------------------------------
