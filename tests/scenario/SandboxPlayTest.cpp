@@ -2,7 +2,10 @@
 // screen: a click on the grass sends the active dog there with its cue, a
 // long press makes it bark where it arrives, the dog button hands the
 // commands to the other dog, and the music slider sets the music's level and
-// its readout.
+// its readout. The music plays from the start, and the dog's opening round
+// runs unless the player touches the stage first.
+#include "app/lab/sandbox/SandboxDemo.h"
+#include "core/FadeScreenController.h"
 #include "core/SEName.h"
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
@@ -21,6 +24,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace pasture {
 namespace {
@@ -34,7 +38,16 @@ class SandboxPlay : public ::testing::Test {
     input::Reset();
     engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
     ASSERT_NE(engine.Scenes().LoadNow("Sandbox"), nullptr);
-    Frames(2);
+    // The opening round would command the dog by itself; the tests of it
+    // put it back before it is due.
+    demo = Find<SandboxDemo>("SandboxDirector");
+    ASSERT_NE(demo, nullptr);
+    openingRound = demo->commands;
+    ASSERT_FALSE(openingRound.empty());
+    demo->commands.clear();
+    // The opening fade covers the stage and takes the pointer until it ends.
+    for (int i = 0; i < 120 && !FadeScreenController::Instance->fadeCompleted; ++i) Frames(1);
+    ASSERT_TRUE(FadeScreenController::Instance->fadeCompleted);
     dogs = DogManager::Instance;
     sound = SoundManager::Instance;
     ASSERT_NE(dogs, nullptr);
@@ -92,6 +105,8 @@ class SandboxPlay : public ::testing::Test {
   RectTransform* track = nullptr;
   Slider* slider = nullptr;
   TextLabel* readout = nullptr;
+  SandboxDemo* demo = nullptr;
+  std::vector<SandboxDemo::Command> openingRound;
 };
 
 TEST_F(SandboxPlay, AClickOnTheGrassSendsTheActiveDogThereWithItsCue) {
@@ -139,6 +154,43 @@ TEST_F(SandboxPlay, TheMusicSliderSetsTheMusicLevelAndItsReadout) {
   EXPECT_NEAR(sound->sourceBGM->Volume(), full * level, 1e-4f);
   EXPECT_EQ(readout->text, std::to_string(static_cast<int>(std::lround(level * 100.0f))) + "%");
   EXPECT_EQ(Dog(0).dogStatus, DogController::DogStatus::Staying) << "the slider is no command either";
+}
+
+TEST_F(SandboxPlay, TheMusicPlaysItsIntroThenItsLoop) {
+  EXPECT_TRUE(sound->sourcePreBGM->IsPlaying());
+  Frames(60);
+  EXPECT_TRUE(sound->sourceBGM->IsPlaying());
+  EXPECT_TRUE(sound->sourceBGM->Loop());
+}
+
+TEST_F(SandboxPlay, TheOpeningRoundRunsWhenNobodyTouchesAndBarksOnTheWay) {
+  demo->commands = openingRound;
+  for (int i = 0; i < 2 * 60 && !demo->Given(); ++i) Frames(1);
+  ASSERT_TRUE(demo->Given());
+  EXPECT_EQ(Dog(0).dogStatus, DogController::DogStatus::MovingToPath);
+  EXPECT_EQ(Dog(1).dogStatus, DogController::DogStatus::Staying) << "the round is the active dog's";
+  EXPECT_TRUE(CueSounds(SEName::SetPath));
+  bool barked = false;
+  for (int i = 0; i < 10 * 60 && !barked; ++i) {
+    Frames(1);
+    barked = CueSounds(SEName::DogBark);
+  }
+  EXPECT_TRUE(barked);
+  Frames(10 * 60);
+  EXPECT_LT(vec::Distance(vec::Flat(Dog(0).GetObject().Position()), vec::Flat(openingRound.back().position)), 1.0f)
+      << "the round ends at its last point";
+}
+
+TEST_F(SandboxPlay, ATouchOnTheStageBeforeTheOpeningRoundCallsItOff) {
+  demo->commands = openingRound;
+  const Vec3 target{9.0f, 0.0f, -3.0f};
+  Click(ScreenOf(target));
+  Frames(60);
+  EXPECT_TRUE(demo->CalledOff());
+  EXPECT_FALSE(demo->Given());
+  Frames(6 * 60);
+  EXPECT_LT(vec::Distance(vec::Flat(Dog(0).GetObject().Position()), vec::Flat(target)), 0.5f)
+      << "the dog went where it was sent and stayed";
 }
 
 }  // namespace
