@@ -43,7 +43,10 @@ void SandboxAtLevel(benchmark::State& state) {
         render->ReadPixels(pixels, w, h);
         std::uint64_t allocations = 0;
         for (auto _ : state) {
+          // Only the drawing is measured; the frame's game work is not.
+          state.PauseTiming();
           engine.Step(1.0f / 60.0f);
+          state.ResumeTiming();
           const std::uint64_t before = bench::AllocationCount();
           render->RenderFrame();
           allocations += bench::AllocationCount() - before;
@@ -51,6 +54,7 @@ void SandboxAtLevel(benchmark::State& state) {
           render->WaitForIdle();
         }
         state.counters["drawCalls"] = render->LastStats().drawCalls;
+        state.counters["triangles"] = static_cast<double>(render->LastStats().triangles);
         state.counters["allocsPerFrame"] =
             benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
       }
