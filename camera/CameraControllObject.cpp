@@ -22,7 +22,8 @@ float Clamp01(float _value) { return std::clamp(_value, 0.0f, 1.0f); }
 }  // namespace
 
 void CameraControllObject::Fields(FieldVisitor& v) {
-  v("type", type);
+  // Scene data keeps "type" for the component's own type name.
+  v("controllType", type);
   v("targetObj", targetObj);
   v("cameraObj", cameraObj);
   v("cameraPos", cameraPos);

@@ -17,6 +17,8 @@ class CameraControllObject : public Component {
   PASTURE_COMPONENT(CameraControllObject)
 
  public:
+  /// The kind of shot; "controllType" in scene data, where "type" names the
+  /// component.
   ControllType type = ControllType::FixedPosFixedTarget;
   /// Aimed at by the kinds that follow their aim (with targetOffset).
   ObjectRef targetObj;
