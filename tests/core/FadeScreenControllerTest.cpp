@@ -18,6 +18,7 @@
 #endif
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -82,7 +83,7 @@ TEST_F(FadeScreenControllerTest, EachFadeEndsAtItsCoverAndReportsItself) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    (fade->*c.fade)(1.0f);
+    std::invoke(c.fade, fade, 1.0f);
     EXPECT_FALSE(fade->fadeCompleted);
     EXPECT_TRUE(fade->anim->IsInState(c.state));
     EXPECT_GT(RunToCompletion(), 0.0f);
@@ -185,7 +186,7 @@ TEST_F(FadeScreenControllerTest, TheCoverTakesThePointerWhileItShows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    (fade->*c.fade)(1.0f);
+    std::invoke(c.fade, fade, 1.0f);
     ASSERT_GT(RunToCompletion(), 0.0f);
     engine.Step(kFrame);
     EXPECT_EQ(ui::IsOverUi(middle), c.taken);
