@@ -156,6 +156,26 @@ TEST_F(SandboxPlay, TheMusicSliderSetsTheMusicLevelAndItsReadout) {
   EXPECT_EQ(Dog(0).dogStatus, DogController::DogStatus::Staying) << "the slider is no command either";
 }
 
+TEST_F(SandboxPlay, EveryLabelIsDrawnWithAllItsGlyphs) {
+  struct Case {
+    const char* object;
+    int glyphs;
+  };
+  const Case cases[] = {
+      {"Title", 7},      {"English", 16},          {"Japanese", 9},           {"Vietnamese", 12},
+      {"ChineseSimplified", 4}, {"ChineseTraditional", 4}, {"MusicLabel", 5}, {"MusicValue", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    const TextLabel* label = Find<TextLabel>(c.object);
+    ASSERT_NE(label, nullptr);
+    const TextLabel::Drawn drawn = label->LastDrawn();
+    EXPECT_EQ(drawn.missingGlyphs, 0);
+    EXPECT_EQ(drawn.glyphs, c.glyphs);
+    EXPECT_GE(drawn.fontSize, label->minFontSize) << "fits its line";
+  }
+}
+
 TEST_F(SandboxPlay, TheMusicPlaysItsIntroThenItsLoop) {
   EXPECT_TRUE(sound->sourcePreBGM->IsPlaying());
   Frames(60);
