@@ -5,7 +5,7 @@
 // run_under_xvfb.sh, not with the unit tests: it needs a display.
 //
 // The frame rate reached is printed and recorded, not judged here: speed
-// goals are measured in bench/ (SandboxWindowFrame).
+// goals are measured in bench/ (SandboxWindowFrame, run under xvfb-run).
 #include "app/lab/sandbox/SandboxDemo.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
