@@ -116,6 +116,9 @@ class SandboxWindow : public ::testing::Test {
             pixel.y * kHeight / static_cast<float>(resolution->backBuffer3D_Height)};
   }
 
+  // Every line from the window's opening on: the audio output the game
+  // picks on a machine without a sound card must not complain either.
+  log::Capture capture;
   std::unique_ptr<Window> window;
   Engine engine;
   FrameLimiter limiter;
@@ -125,8 +128,6 @@ class SandboxWindow : public ::testing::Test {
 };
 
 TEST_F(SandboxWindow, RunsPacedFramesAndMousePressesReachTheTouchInput) {
-  log::Capture capture;
-
   // Frames paced at the target rate; the rate reached is reported.
   constexpr int kMeasuredFrames = 120;
   const auto start = std::chrono::steady_clock::now();
