@@ -176,6 +176,13 @@ TEST_F(SandboxPlay, EveryLabelIsDrawnWithAllItsGlyphs) {
   }
 }
 
+TEST_F(SandboxPlay, TheSpentFadeCoverIsPutAway) {
+  Frames(1);
+  const Image* cover = FadeScreenController::Instance->image.Get();
+  ASSERT_NE(cover, nullptr);
+  EXPECT_FALSE(cover->Enabled());
+}
+
 TEST_F(SandboxPlay, TheMusicPlaysItsIntroThenItsLoop) {
   EXPECT_TRUE(sound->sourcePreBGM->IsPlaying());
   Frames(60);

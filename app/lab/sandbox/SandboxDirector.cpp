@@ -25,7 +25,17 @@ void SandboxDirector::Methods(MethodVisitor& m) {
 }
 
 void SandboxDirector::Start() {
-  if (FadeScreenController* fade = FadeScreenController::Instance) fade->FadeIn(fadeInSpeed);
+  FadeScreenController* fade = FadeScreenController::Instance;
+  if (fade == nullptr) return;
+  fade->FadeIn(fadeInSpeed);
+  fadingIn = true;
+}
+
+void SandboxDirector::Update() {
+  FadeScreenController* fade = FadeScreenController::Instance;
+  if (!fadingIn || fade == nullptr || !fade->fadeCompleted) return;
+  fade->SetActiveFade(false);
+  fadingIn = false;
 }
 
 void SandboxDirector::NextDog() {

@@ -1,6 +1,8 @@
 // The Sandbox's own glue between its interface and the game services: the
-// screen uncovers when the scene starts, the dog button hands the commands
-// to the next dog, and the music slider's level is shown beside it.
+// screen uncovers when the scene starts (and the spent cover is put away, so
+// that no frame draws a clear quad over the whole screen), the dog button
+// hands the commands to the next dog, and the music slider's level is shown
+// beside it.
 #pragma once
 
 #include "platform/Component.h"
@@ -21,11 +23,15 @@ class SandboxDirector : public Component {
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
   void Start() override;
+  void Update() override;
 
   /// Makes the dog after the active one the active one (wrapping round).
   void NextDog();
   /// The music level, 0 to 1: the sound manager plays at it and the readout shows it.
   void SetMusicLevel(float _level);
+
+ private:
+  bool fadingIn = false;
 };
 
 }  // namespace pasture
