@@ -1,0 +1,13 @@
+// What the particle files share and no one else needs.
+#pragma once
+
+#include "platform/Material.h"
+#include "platform/ParticleSystem.h"
+
+namespace pasture::particles {
+
+/// The shared material for a sprite drawn with a blend in a queue; screen
+/// materials draw in the overlay without depth. Made on first use.
+MaterialPtr MaterialFor(Sprite sprite, Blend blend, int queue, bool screen);
+
+}  // namespace pasture::particles
