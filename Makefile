@@ -22,7 +22,7 @@ asan: setup
 	ctest --preset asan -j $(JOBS)
 
 bench: build
-	./build/release/pasture_bench
+	./build/release/bench/pasture_bench
 
 clean:
 	rm -rf build

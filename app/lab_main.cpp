@@ -3,12 +3,16 @@
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]...
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
+//   pasture-lab save show FILE
+//   pasture-lab save write FILE < RECORD.json
 //
 // Exit status: 0 success, 1 the run hit an error, 2 bad arguments.
 #include "app/lab/HeadlessRun.h"
+#include "app/lab/SaveTool.h"
 #include "app/lab/Screenshot.h"
 
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
     "[--data-dir DIR] [--watch NAME]...\n"
-    "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]";
+    "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
+    "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {
   std::fprintf(stderr, "pasture-lab: %s\n%s\n", why.c_str(), kUsage);
@@ -50,6 +55,7 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
+  if (command == "save") return pasture::lab::RunSaveCommand(args, std::cin, std::cout, std::cerr);
   if (command == "--help" || command == "help") {
     std::printf("%s\n", kUsage);
     return 0;

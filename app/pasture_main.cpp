@@ -22,7 +22,7 @@ namespace {
 std::atomic<bool> g_quit{false};
 void OnSignal(int) { g_quit = true; }
 
-constexpr const char* kStartScene = "Sandbox";
+constexpr const char* kStartScene = "Boot";
 
 }  // namespace
 

@@ -1,6 +1,6 @@
-// The dog settings that other herding classes read before the dogs' own
-// manager exists. The dogs' manager will provide them and set Instance; until
-// then (and in scenes without dogs) the defaults below apply.
+// The dog settings that other herding classes read without depending on the
+// dogs. The dogs' manager provides them and sets Instance; in scenes without
+// dogs the defaults below apply.
 #pragma once
 
 namespace pasture {

@@ -25,7 +25,8 @@ bool Component::IsActiveAndEnabled() const {
 
 void Component::StartRoutine(Routine routine) {
   if (routine.Done() || destroyed_) return;
-  routines_.push_back(std::move(routine));
+  const Engine* engine = Engine::CurrentOrNull();
+  routines_.push_back({std::move(routine), engine != nullptr ? engine->FrameCount() : 0});
 }
 
 void Component::StopAllRoutines() {
@@ -40,12 +41,16 @@ void Component::StopAllRoutines() {
 
 void Component::ResumeRoutines() {
   const float dt = object_->engine_->DeltaTime();
+  const std::uint64_t frame = object_->engine_->FrameCount();
   // Routines started during this pass wait for the next frame: only the ones
   // present now are stepped. A routine may start another, so index, not iterate.
   resumingRoutines_ = true;
   const std::size_t n = routines_.size();
   for (std::size_t i = 0; i < n && !stopRequested_; ++i) {
-    routines_[i].Step(dt);
+    // A routine started during this frame (in an Update, say) has had its
+    // step for this frame already.
+    if (routines_[i].startFrame == frame) continue;
+    routines_[i].routine.Step(dt);
   }
   resumingRoutines_ = false;
   if (stopRequested_) {
@@ -53,7 +58,7 @@ void Component::ResumeRoutines() {
     routines_.clear();
     return;
   }
-  std::erase_if(routines_, [](const Routine& r) { return r.Done(); });
+  std::erase_if(routines_, [](const RunningRoutine& r) { return r.routine.Done(); });
 }
 
 void Component::DestroyObject() {

@@ -111,7 +111,11 @@ class Component {
   bool destroyed_ = false;
   bool resumingRoutines_ = false;
   bool stopRequested_ = false;
-  std::vector<Routine> routines_;
+  struct RunningRoutine {
+    Routine routine;
+    std::uint64_t startFrame;  // its first step ran in this frame; it goes on in the next
+  };
+  std::vector<RunningRoutine> routines_;
 };
 
 }  // namespace pasture

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 
+#include "platform/Audio.h"
 #include "platform/Log.h"
 #include "platform/NavAgent.h"
 #include "platform/PhysicsSystem.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace pasture {
 namespace {
@@ -23,6 +25,7 @@ Engine::Engine() {
   persistent_ = scenes_->CreatePersistentScene();
   AddSystem(std::make_unique<PhysicsSystem>());
   AddSystem(std::make_unique<NavigationSystem>());
+  AddSystem(std::make_unique<AudioSystem>());
 }
 
 Engine::~Engine() {
@@ -90,7 +93,7 @@ Object* Engine::CreateObject(std::string name, Scene* scene, Object* parent) {
     o->parent_ = parent;
     parent->children_.push_back(o);
   } else {
-    o->scene_ = scene != nullptr ? scene : scenes_->ActiveScene();
+    o->scene_ = scene != nullptr ? scene : wakingScene_ != nullptr ? wakingScene_ : scenes_->ActiveScene();
     if (o->scene_ == nullptr) o->scene_ = persistent_;
     o->scene_->AddRoot(o);
   }
@@ -108,7 +111,9 @@ void Engine::WakeComponent(Component* c) {
   if (c->destroyed_) return;
   if (!c->awoken_) {
     c->awoken_ = true;
+    Scene* outer = std::exchange(wakingScene_, c->object_->scene_);
     c->Awake();
+    wakingScene_ = outer;
     pendingStart_.push_back(c);
   }
   // Awake may have switched the object or the component off.
@@ -133,7 +138,9 @@ void Engine::AwakeTrees(const std::vector<Object*>& roots) {
   for (Component* c : order) {
     if (!c->awoken_ && !c->destroyed_ && c->object_->ActiveInHierarchy()) {
       c->awoken_ = true;
+      Scene* outer = std::exchange(wakingScene_, c->object_->scene_);
       c->Awake();
+      wakingScene_ = outer;
       pendingStart_.push_back(c);
     }
   }
@@ -158,7 +165,9 @@ void Engine::StartPending() {
     if (c == nullptr || c->destroyed_ || c->started_) continue;
     if (c->IsActiveAndEnabled()) {
       c->started_ = true;
+      Scene* outer = std::exchange(wakingScene_, c->object_->scene_);
       c->Start();
+      wakingScene_ = outer;
     } else {
       startWaiting_.push_back(c);
     }

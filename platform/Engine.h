@@ -62,8 +62,10 @@ class Engine {
   void Step(float dt);
 
   // --- objects --------------------------------------------------------------
-  /// A new active object, a root of `scene` (the active scene when null) or a
-  /// child of `parent`.
+  /// A new active object, a root of `scene` or a child of `parent`. Without
+  /// either it joins the scene of the component whose Awake or Start is
+  /// running (a scene setting itself up while another is active), else the
+  /// active scene.
   Object* CreateObject(std::string name, Scene* scene = nullptr, Object* parent = nullptr);
   /// Copies `original` with its children and their components' declared
   /// fields. References inside the copied tree point to the copies; others
@@ -135,6 +137,7 @@ class Engine {
   double time_ = 0.0;
   int targetFrameRate_ = 60;
   int holdAwake_ = 0;
+  Scene* wakingScene_ = nullptr;  // the scene whose component is in Awake or Start
   std::uint64_t transformVersion_ = 1;
 
   std::vector<Slot> objectSlots_;

@@ -25,6 +25,19 @@
 //
 // Load() hands out the one shared instance of an asset; Clone() makes a copy
 // that can be changed without touching others.
+//
+// Writing a shader: vertex inputs are aPosition (location 0), aNormal (1),
+// aColor (2), aUv (3). The renderer sets, where a shader declares them:
+// uModel, uViewProj, uView, uProj, uInvViewProj (mat4), uNormalMatrix (mat3),
+// uCameraPos, uToSun, uSunColor, uAmbientSky, uAmbientGround (vec3), uTime,
+// uShadowsOn, uSoftShadows, uShadowNormalBias (float), uShadowMatrix (mat4),
+// uShadowParams (vec4: strength, texel, softness, depth bias), uShadowMap
+// (sampler2DShadow) and uScreenParams (vec4: target width, height, 1/width,
+// 1/height). "NAME_TexelSize" (vec4: 1/width, 1/height, width, height) follows
+// texture NAME. A material property missing from the material takes the
+// value after "// default" on its uniform's line (GLSL ES has no uniform
+// initialisers), else 0. A full-screen pass may come with a fragment shader
+// only: NAME.frag then runs with FullScreen.vert (vUv 0..1 from bottom-left).
 #pragma once
 
 #include "common/Mat4.h"

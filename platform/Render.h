@@ -151,8 +151,8 @@ class RenderSystem : public EngineSystem {
   Vec2i ScreenSize() const { return {width_, height_}; }
   void SetScreenSize(int width, int height);
 
-  /// Draw at the end of every engine frame (default on). Off: call
-  /// RenderFrame() yourself.
+  /// Draw at the end of every engine frame (default on). Off: frames are
+  /// still culled (visibility, OnCameraRendered) but only RenderFrame() draws.
   void SetRenderEveryFrame(bool on) { everyFrame_ = on; }
   void AfterLateUpdate(float dt) override;
   /// Draws every active camera and the screen overlay now.
@@ -163,6 +163,9 @@ class RenderSystem : public EngineSystem {
   /// The final image as 8-bit RGBA, rows top to bottom (as a PNG stores
   /// them). False on the null backend.
   bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+  /// Waits until the frame asked for so far is drawn (drivers draw
+  /// asynchronously); for measurements.
+  void WaitForIdle();
   /// A render target's colour as 8-bit RGBA, rows top to bottom (depth and
   /// float targets: red channel scaled 0..1 to 0..255).
   bool ReadPixels(const RenderTexturePtr& target, std::vector<std::uint8_t>& rgba);
@@ -186,6 +189,8 @@ class RenderSystem : public EngineSystem {
   void RenderCamera(Camera& camera, RenderSettings* settings, Light* sun);
   void DrawOverlay();
   std::unique_ptr<render::Device> device_;
+  std::unique_ptr<render::Device> cullOnly_;
+  render::Device* dev_;  // device_, or cullOnly_ for frames that are not drawn
   std::unique_ptr<render::FrameState> frame_;
   int width_;
   int height_;

@@ -9,8 +9,11 @@ packages=(
   libglm-dev nlohmann-json3-dev
   libbullet-dev librecast-dev
   libsdl2-dev xvfb xauth
+  libssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri glslang-tools libstb-dev
+  libharfbuzz-dev libfreetype-dev libharfbuzz-bin fonts-noto-core fonts-noto-cjk
+  libopenal-dev libsndfile1-dev
 )
 
 missing=()

@@ -104,7 +104,7 @@ ShotResult TakeShot(const ShotOptions& o) {
     std::string why;
     auto renderer = RenderSystem::CreateOffscreen(o.width, o.height, &why);
     if (!renderer) return fail("offscreen rendering is not available: " + why);
-    // Only the asked-for moment is drawn; the frames before it run headless.
+    // Only the asked-for moment is drawn; the frames before it are culled only.
     renderer->SetRenderEveryFrame(false);
     auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
     engine.Scenes().SetWaitForLoads(true);
@@ -113,11 +113,13 @@ ShotResult TakeShot(const ShotOptions& o) {
     // The load finishes at the start of the first frame; run at least that one.
     const auto frames = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(o.at / o.dt)));
     for (std::uint64_t f = 0; f < frames; ++f) {
+      // The last frame is drawn as part of its own step, with what the
+      // frame queued for drawing.
+      if (f + 1 == frames) render->SetRenderEveryFrame(true);
       engine.Step(dt);
       if (op->IsDone() && !op->Succeeded()) break;
     }
     if (!op->IsDone() || !op->Succeeded()) return fail("scene " + o.scene + " did not load");
-    render->RenderFrame();
     if (!render->ReadPixels(pixels, width, height)) return fail("the picture could not be read back");
   }
   // The screen shows no transparency.

@@ -94,6 +94,8 @@ class Device {
   /// Screen overlay: pixel-space projection over the final image.
   virtual void BeginOverlay(int width, int height) = 0;
 
+  /// Returns once everything asked of the device so far has been drawn.
+  virtual void WaitForIdle() = 0;
   virtual bool ReadPixels(const RenderTexture* target, std::vector<std::uint8_t>& rgba, int& width,
                           int& height) = 0;
 

@@ -64,7 +64,9 @@ EglContext::~EglContext() {
   if (display == nullptr) return;
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   if (context_ != nullptr) eglDestroyContext(display, static_cast<EGLContext>(context_));
-  eglTerminate(display);
+  // The display stays initialised: there is one per process, the next context
+  // (tests make many) reuses it, and terminating it would unload and reload
+  // Mesa's driver each time.
   eglReleaseThread();
 }
 

@@ -145,6 +145,7 @@ class GlDevice final : public Device {
   void CopyDepth(const RenderTexture& dest) override;
   void ClearTarget(const RenderTexture* target, bool color, bool depth, Rgba value) override;
   void BeginOverlay(int width, int height) override;
+  void WaitForIdle() override { glFinish(); }
   bool ReadPixels(const RenderTexture* target, std::vector<std::uint8_t>& rgba, int& width, int& height) override;
 
  private:

@@ -28,6 +28,7 @@ class NullDevice final : public Device {
   void CopyDepth(const RenderTexture&) override {}
   void ClearTarget(const RenderTexture*, bool, bool, Rgba) override {}
   void BeginOverlay(int, int) override {}
+  void WaitForIdle() override {}
   bool ReadPixels(const RenderTexture*, std::vector<std::uint8_t>&, int&, int&) override { return false; }
 };
 

@@ -279,6 +279,8 @@ void CommandBuffer::DrawMesh(std::shared_ptr<const Mesh> mesh, const Mat4& trans
 
 RenderSystem::RenderSystem(std::unique_ptr<render::Device> device, int width, int height)
     : device_(std::move(device)),
+      cullOnly_(render::CreateNullDevice()),
+      dev_(device_.get()),
       frame_(std::make_unique<FrameState>()),
       width_(std::max(1, width)),
       height_(std::max(1, height)) {
@@ -337,7 +339,14 @@ void RenderSystem::SetScreenSize(int width, int height) {
 }
 
 void RenderSystem::AfterLateUpdate(float /*dt*/) {
-  if (everyFrame_) RenderFrame();
+  if (everyFrame_) {
+    RenderFrame();
+  } else {
+    // Cull without drawing, so that visibility stays true to the frame.
+    dev_ = cullOnly_.get();
+    RenderFrame();
+    dev_ = device_.get();
+  }
 }
 
 namespace {
@@ -371,9 +380,9 @@ void RenderSystem::RenderFrame() {
   ++frames_;
   render::SetRenderedFrame(frames_);
   stats_ = RenderStats{};
-  device_->drawCalls = 0;
-  device_->triangles = 0;
-  device_->BeginFrame(width_, height_);
+  dev_->drawCalls = 0;
+  dev_->triangles = 0;
+  dev_->BeginFrame(width_, height_);
 
   f.cameras.clear();
   f.lights.clear();
@@ -389,8 +398,13 @@ void RenderSystem::RenderFrame() {
       for (Object* root : scene->Roots()) Collect(*root, f);
     }
   }
-  std::stable_sort(f.cameras.begin(), f.cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable (equal depths keep scene order) without the
+  // buffer std::stable_sort would allocate each frame.
+  for (std::size_t i = 1; i < f.cameras.size(); ++i) {
+    for (std::size_t k = i; k > 0 && f.cameras[k]->depth < f.cameras[k - 1]->depth; --k) {
+      std::swap(f.cameras[k], f.cameras[k - 1]);
+    }
+  }
   for (DrawSubmitter* d : f.submitters) d->SubmitDraws(*this);
 
   // Geometry meshes follow their components; forget the ones whose owner died.
@@ -418,8 +432,8 @@ void RenderSystem::RenderFrame() {
   }
   if (!anyToFinal) {
     // Nothing drew the screen: keep it a defined colour under the overlay.
-    device_->SetTarget(nullptr, nullptr, Vec4(0, 0, static_cast<float>(width_), static_cast<float>(height_)));
-    device_->Clear(true, true, Rgba{0, 0, 0, 1});
+    dev_->SetTarget(nullptr, nullptr, Vec4(0, 0, static_cast<float>(width_), static_cast<float>(height_)));
+    dev_->Clear(true, true, Rgba{0, 0, 0, 1});
   }
   DrawOverlay();
 
@@ -427,9 +441,9 @@ void RenderSystem::RenderFrame() {
   f.billboards.clear();
   f.billboardBatches.clear();
   f.screen.clear();
-  device_->EndFrame();
-  stats_.drawCalls = device_->drawCalls;
-  stats_.triangles = device_->triangles;
+  dev_->EndFrame();
+  stats_.drawCalls = dev_->drawCalls;
+  stats_.triangles = dev_->triangles;
 }
 
 void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* sun) {
@@ -608,7 +622,7 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.distance < b.distance;
   });
-  std::stable_sort(f.transparent.begin(), f.transparent.end(), [](const Candidate& a, const Candidate& b) {
+  std::sort(f.transparent.begin(), f.transparent.end(), [](const Candidate& a, const Candidate& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.distance > b.distance;
   });
@@ -663,15 +677,15 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
     const Mat4 lightProj = glm::ortho(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius, nearD, farD);
     const Mat4 lightViewProj = lightProj * lightRot;
 
-    device_->BeginShadowMap(size, lightViewProj, 1.5f);
+    dev_->BeginShadowMap(size, lightViewProj, 1.5f);
     for (const Candidate& c : f.casters) {
       const Vec3 p = mat4::MultiplyPoint3x4(lightRot, c.center);
       if (std::fabs(p.x - lc.x) > radius + c.radius || std::fabs(p.y - lc.y) > radius + c.radius) continue;
       if (-p.z > farD + c.radius || -p.z < nearD - c.radius) continue;
-      device_->DrawShadowCaster(*c.mesh, c.range, c.model, c.material->Pass(0).state.cull == CullMode::Off);
+      dev_->DrawShadowCaster(*c.mesh, c.range, c.model, c.material->Pass(0).state.cull == CullMode::Off);
       ++stats_.shadowCasters;
     }
-    device_->EndShadowMap();
+    dev_->EndShadowMap();
     stats_.shadowMapSize = size;
 
     const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
@@ -691,11 +705,11 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
   const float tw = static_cast<float>(color != nullptr ? color->Width() : (depth != nullptr ? depth->Width() : width_));
   const float th = static_cast<float>(color != nullptr ? color->Height() : (depth != nullptr ? depth->Height() : height_));
   const Vec4 viewport(cam.rect.x * tw, cam.rect.y * th, std::max(1.0f, cam.rect.z * tw), std::max(1.0f, cam.rect.w * th));
-  device_->SetTarget(color, depth, viewport);
+  dev_->SetTarget(color, depth, viewport);
   switch (cam.clearFlags) {
     case CameraClear::Skybox:
-    case CameraClear::SolidColor: device_->Clear(true, true, cam.backgroundColor); break;
-    case CameraClear::Depth: device_->Clear(false, true, cam.backgroundColor); break;
+    case CameraClear::SolidColor: dev_->Clear(true, true, cam.backgroundColor); break;
+    case CameraClear::Depth: dev_->Clear(false, true, cam.backgroundColor); break;
     case CameraClear::Nothing: break;
   }
 
@@ -706,7 +720,7 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
   vp.cameraPosition = eye;
   vp.invertCulling = cam.invertCulling != invertCulling_;
   vp.time = static_cast<float>(Engine::CurrentOrNull() != nullptr ? Engine::Current().Time() : 0.0);
-  device_->SetView(vp, light);
+  dev_->SetView(vp, light);
 
   auto draw = [&](const Candidate& c) {
     render::DrawItem item;
@@ -715,19 +729,19 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
     item.material = c.material;
     item.model = c.model;
     item.receiveShadows = c.receiveShadows;
-    device_->Draw(item);
+    dev_->Draw(item);
   };
   auto runCommands = [&](CameraEvent when) {
     for (const auto& buffer : cam.CommandBuffers(when)) {
       for (const CommandBuffer::Command& c : buffer->Commands()) {
         switch (c.kind) {
           case CommandBuffer::Kind::Blit:
-            device_->Blit(c.source.get(), c.dest ? c.dest.get() : color, c.material.get(), c.pass);
+            dev_->Blit(c.source.get(), c.dest ? c.dest.get() : color, c.material.get(), c.pass);
             break;
           case CommandBuffer::Kind::CopyDepth:
-            if (c.dest) device_->CopyDepth(*c.dest);
+            if (c.dest) dev_->CopyDepth(*c.dest);
             break;
-          case CommandBuffer::Kind::Clear: device_->Clear(c.color, c.depth, c.value); break;
+          case CommandBuffer::Kind::Clear: dev_->Clear(c.color, c.depth, c.value); break;
           case CommandBuffer::Kind::DrawMesh:
             if (c.mesh && c.material) {
               render::DrawItem item;
@@ -736,7 +750,7 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
               item.material = c.material.get();
               item.pass = c.pass;
               item.model = c.transform;
-              device_->Draw(item);
+              dev_->Draw(item);
             }
             break;
         }
@@ -747,21 +761,21 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
   for (const Candidate& c : f.opaque) draw(c);
   runCommands(CameraEvent::AfterOpaque);
   if (cam.clearFlags == CameraClear::Skybox && settings != nullptr) {
-    if (const MaterialPtr sky = settings->SkyMaterial()) device_->DrawSky(*sky);
+    if (const MaterialPtr sky = settings->SkyMaterial()) dev_->DrawSky(*sky);
   }
   runCommands(CameraEvent::AfterSky);
   for (const Candidate& c : f.transparent) draw(c);
   runCommands(CameraEvent::AfterTransparent);
-  device_->FinishTarget(color);
+  dev_->FinishTarget(color);
 }
 
 void RenderSystem::DrawOverlay() {
   FrameState& f = *frame_;
   if (f.screen.empty()) return;
-  std::stable_sort(f.screen.begin(), f.screen.end(), [](const render::ScreenItem& a, const render::ScreenItem& b) {
-    return a.order < b.order;
+  std::sort(f.screen.begin(), f.screen.end(), [](const render::ScreenItem& a, const render::ScreenItem& b) {
+    return a.order != b.order ? a.order < b.order : a.sequence < b.sequence;
   });
-  device_->BeginOverlay(width_, height_);
+  dev_->BeginOverlay(width_, height_);
   for (const render::ScreenItem& s : f.screen) {
     render::DrawItem item;
     item.receiveShadows = false;
@@ -779,9 +793,11 @@ void RenderSystem::DrawOverlay() {
       item.hasTint = true;
     }
     item.material = s.material ? s.material.get() : f.ui.get();
-    device_->Draw(item);
+    dev_->Draw(item);
   }
 }
+
+void RenderSystem::WaitForIdle() { device_->WaitForIdle(); }
 
 bool RenderSystem::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) {
   return device_->ReadPixels(nullptr, rgba, width, height);

@@ -213,6 +213,27 @@ TEST_F(EngineTest, RoutinesEndWithTheirOwnerOrWhenItIsSwitchedOff) {
   EXPECT_EQ(count, 4);
 }
 
+TEST_F(EngineTest, RoutineStartedInAnUpdateGoesOnInTheNextFrame) {
+  struct Starter : Component {
+    std::vector<std::uint64_t> resumedIn;
+    bool started = false;
+    void Update() override {
+      if (started) return;
+      started = true;
+      StartRoutine(Run());
+    }
+    Routine Run() {
+      co_await NextFrame();
+      resumedIn.push_back(Engine::Current().FrameCount());
+    }
+  };
+  auto* s = engine.CreateObject("s")->AddComponent<Starter>();
+  engine.Step(0.1f);  // frame 1: Start, then the Update that starts the routine
+  EXPECT_TRUE(s->resumedIn.empty());
+  engine.Step(0.1f);
+  EXPECT_EQ(s->resumedIn, (std::vector<std::uint64_t>{2}));
+}
+
 TEST_F(EngineTest, WaitSecondsCountsFrameTime) {
   struct Waiter : Component {
     bool done = false;

@@ -166,6 +166,25 @@ TEST_F(SceneLoadTest, AsyncLoadFinishesAtAFrameAndSingleModeReplacesScenes) {
   EXPECT_EQ(engine.Scenes().ActiveScene(), add->GetScene());
 }
 
+class Spawner : public Component {
+  PASTURE_COMPONENT(Spawner)
+ public:
+  void Awake() override { Engine::Current().CreateObject("MadeInAwake"); }
+  void Start() override { Engine::Current().CreateObject("MadeInStart"); }
+};
+PASTURE_REGISTER_COMPONENT(Spawner);
+
+TEST_F(SceneLoadTest, ObjectsMadeWhileAnAdditiveSceneSetsUpJoinIt) {
+  Scene* first = engine.Scenes().LoadFromText("First", R"({"objects": []})");
+  Scene* second = engine.Scenes().LoadFromText("Second", R"({"objects": [{"name": "S", "components": [{"type": "Spawner"}]}]})",
+                                               LoadMode::Additive);
+  ASSERT_NE(second, nullptr);
+  engine.Step(1.0f / 60);
+  EXPECT_EQ(engine.Scenes().ActiveScene(), first);
+  EXPECT_EQ(engine.FindObject("MadeInAwake")->GetScene(), second);
+  EXPECT_EQ(engine.FindObject("MadeInStart")->GetScene(), second);
+}
+
 TEST_F(SceneLoadTest, KeptAliveObjectsSurviveSingleLoads) {
   ASSERT_NE(engine.Scenes().LoadFromText("One", R"({"objects": [{"name": "Boot"}]})"), nullptr);
   engine.DontDestroyOnLoad(engine.FindObject("Boot"));

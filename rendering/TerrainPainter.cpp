@@ -1,0 +1,206 @@
+#include "rendering/TerrainPainter.h"
+
+#include "platform/ComponentRegistry.h"
+#include "platform/Geometry.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pasture {
+
+PASTURE_REGISTER_COMPONENT(TerrainPainter);
+
+namespace {
+
+float Hash01(int x, int z, std::uint32_t salt) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u + salt;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  h ^= h >> 16;
+  return static_cast<float>(h & 0xFFFFFFu) / 16777216.0f;
+}
+
+float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+// Value noise in 0..1: soft blobs about one cell across.
+float Noise(float x, float z, std::uint32_t salt) {
+  const float fx = std::floor(x);
+  const float fz = std::floor(z);
+  const int ix = static_cast<int>(fx);
+  const int iz = static_cast<int>(fz);
+  const float tx = Smooth(x - fx);
+  const float tz = Smooth(z - fz);
+  const float a = Hash01(ix, iz, salt) + (Hash01(ix + 1, iz, salt) - Hash01(ix, iz, salt)) * tx;
+  const float b = Hash01(ix, iz + 1, salt) + (Hash01(ix + 1, iz + 1, salt) - Hash01(ix, iz + 1, salt)) * tx;
+  return a + (b - a) * tz;
+}
+
+Rgba Mix(Rgba a, Rgba b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+Rgba Scale(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  const Vec2 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 1e-12f ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + ab * t));
+}
+
+}  // namespace
+
+void TerrainPainter::Fields(FieldVisitor& v) {
+  Renderer::Fields(v);
+  v("paths", paths);
+  v("pathWidth", pathWidth);
+  v("pathEdge", pathEdge);
+  v("grass", grass);
+  v("grassPatch", grassPatch);
+  v("dirt", dirt);
+  v("patchSize", patchSize);
+  v("detail", detail);
+  v("skirtDepth", skirtDepth);
+  v("soil", soil);
+}
+
+Geometry* TerrainPainter::Source() const { return GetObject().GetComponent<Geometry>(); }
+
+void TerrainPainter::Awake() {
+  // The painted ground replaces the Geometry's own flat-coloured drawing.
+  if (Geometry* g = Source()) {
+    g->visible = false;
+  } else {
+    log::Errorf("object \"%s\": TerrainPainter needs a Geometry on the same object", GetObject().Name().c_str());
+    failed_ = true;
+  }
+}
+
+float TerrainPainter::PathWeight(float x, float z) const {
+  const Vec2 p(x, z);
+  float d = 1e30f;
+  for (const auto& line : paths) {
+    if (line.size() == 1) d = std::min(d, glm::length(p - Vec2(line[0].x, line[0].z)));
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      d = std::min(d, SegmentDistance(p, Vec2(line[i].x, line[i].z), Vec2(line[i + 1].x, line[i + 1].z)));
+    }
+  }
+  const float half = pathWidth * 0.5f;
+  const float edge = std::max(pathEdge, 1e-3f) * 0.5f;
+  return 1.0f - std::clamp((d - (half - edge)) / (2.0f * edge), 0.0f, 1.0f);
+}
+
+void TerrainPainter::Repaint() {
+  mesh_.reset();
+  failed_ = false;
+  const Geometry* g = Source();
+  if (g == nullptr) {
+    failed_ = true;
+    return;
+  }
+  std::vector<Vec3> vertices;
+  std::vector<std::uint32_t> indices;
+  std::string why;
+  if (!g->BuildMesh(vertices, indices, &why)) {
+    log::Errorf("object \"%s\": TerrainPainter cannot paint its ground: %s", GetObject().Name().c_str(), why.c_str());
+    failed_ = true;
+    return;
+  }
+  float lo = 1e30f;
+  float hi = -1e30f;
+  for (const Vec3& p : vertices) {
+    lo = std::min(lo, p.y);
+    hi = std::max(hi, p.y);
+  }
+  const float range = std::max(hi - lo, 1e-3f);
+  const float patch = 1.0f / std::max(patchSize, 0.01f);
+
+  MeshData data;
+  auto emit = [&](Vec3 a, Vec3 b, Vec3 c, Rgba color) {
+    const auto base = static_cast<std::uint32_t>(data.positions.size());
+    data.positions.insert(data.positions.end(), {a, b, c});
+    data.colors.insert(data.colors.end(), {color, color, color});
+    data.indices.insert(data.indices.end(), {base, base + 1, base + 2});
+  };
+  std::uint32_t face = 0;
+  auto paint = [&](Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 m = (a + b + c) / 3.0f;
+    // Two scales of patches, hill tops a little sunnier, and a small
+    // difference per facet so that flat ground still reads as faceted.
+    const float n = 0.65f * Noise(m.x * patch, m.z * patch, 11u) + 0.35f * Noise(m.x * patch * 3.1f, m.z * patch * 3.1f, 23u);
+    Rgba color = Mix(grass, grassPatch, std::clamp((n - 0.3f) * 1.6f, 0.0f, 1.0f));
+    color = Scale(color, 0.94f + 0.1f * (m.y - lo) / range);
+    const float w = PathWeight(m.x, m.z);
+    if (w > 0.0f) {
+      const Rgba earth = Scale(dirt, 0.95f + 0.1f * Noise(m.x * 1.3f, m.z * 1.3f, 37u));
+      // Whole facets only: a path edge stays a clean step of two or three tones.
+      color = Mix(color, earth, std::round(w * 3.0f) / 3.0f);
+    }
+    color = Scale(color, 0.98f + 0.04f * Hash01(static_cast<int>(face++), 7, 101u));
+    emit(a, b, c, color);
+  };
+  // Midpoint splits keep every small triangle in its big one's plane.
+  auto split = [&](auto&& self, Vec3 a, Vec3 b, Vec3 c, int depth) -> void {
+    if (depth <= 0) {
+      paint(a, b, c);
+      return;
+    }
+    const Vec3 ab = (a + b) * 0.5f;
+    const Vec3 bc = (b + c) * 0.5f;
+    const Vec3 ca = (c + a) * 0.5f;
+    self(self, a, ab, ca, depth - 1);
+    self(self, ab, b, bc, depth - 1);
+    self(self, ca, bc, c, depth - 1);
+    self(self, ab, bc, ca, depth - 1);
+  };
+  const int depth = std::clamp(detail, 0, 2);
+  data.positions.reserve(indices.size() << (2 * depth));
+  data.colors.reserve(indices.size() << (2 * depth));
+  data.indices.reserve(indices.size() << (2 * depth));
+  for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+    split(split, vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]], depth);
+  }
+
+  if (skirtDepth > 0.0f && g->shape == "heightfield" && g->columns >= 2 && g->rows >= 2) {
+    // The border samples of the grid, walked clockwise seen from above, with
+    // earth hanging from them to a flat bottom.
+    const int cols = g->columns;
+    const int rows = g->rows;
+    std::vector<Vec3> border;
+    for (int i = 0; i < cols; ++i) border.push_back(vertices[static_cast<std::size_t>(i)]);
+    for (int k = 1; k < rows; ++k) border.push_back(vertices[static_cast<std::size_t>(k * cols + cols - 1)]);
+    for (int i = cols - 2; i >= 0; --i) border.push_back(vertices[static_cast<std::size_t>((rows - 1) * cols + i)]);
+    for (int k = rows - 2; k >= 1; --k) border.push_back(vertices[static_cast<std::size_t>(k * cols)]);
+    const float bottom = lo - skirtDepth;
+    Vec3 centre(0.0f);
+    for (const Vec3& p : border) centre += p;
+    centre /= static_cast<float>(border.size());
+    for (std::size_t i = 0; i < border.size(); ++i) {
+      const Vec3 p = border[i];
+      const Vec3 q = border[(i + 1) % border.size()];
+      const Vec3 pb(p.x, bottom, p.z);
+      const Vec3 qb(q.x, bottom, q.z);
+      const Rgba band = Scale(soil, 0.92f + 0.12f * Hash01(static_cast<int>(i), 3, 59u));
+      // Wind each quad so that it faces away from the middle of the ground.
+      const Vec3 nrm = glm::cross(q - p, pb - p);
+      const bool outward = glm::dot(nrm, Vec3(p.x - centre.x, 0.0f, p.z - centre.z)) > 0.0f;
+      if (outward) {
+        emit(p, q, qb, band);
+        emit(p, qb, pb, band);
+      } else {
+        emit(p, qb, q, band);
+        emit(p, pb, qb, band);
+      }
+    }
+  }
+  meshgen::MakeFlat(data);
+  mesh_ = std::make_shared<Mesh>(GetObject().Name() + "/Terrain", std::move(data));
+}
+
+std::shared_ptr<const Mesh> TerrainPainter::DrawnMesh() {
+  if (!mesh_ && !failed_) Repaint();
+  return mesh_;
+}
+
+}  // namespace pasture

@@ -1,0 +1,59 @@
+// Draws the ground of its object's Geometry (a heightfield, plane or box) as a
+// meadow: patches of lighter and darker grass and dirt paths along the given
+// lines, faceted like every model. It takes over the Geometry's plain drawing
+// on that object; navigation and colliders keep using the Geometry itself.
+#pragma once
+
+#include "common/Rgba.h"
+#include "common/Vec.h"
+#include "platform/Lighting.h"
+#include "platform/Mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace pasture {
+
+class Geometry;
+
+class TerrainPainter : public Renderer {
+  PASTURE_COMPONENT(TerrainPainter)
+ public:
+  /// Dirt paths: each a line of points in the object's space ([x, y, z], the
+  /// height is ignored). A single point paints a round patch.
+  std::vector<std::vector<Vec3>> paths;
+  /// [Units: wu]
+  float pathWidth = 2.0f;
+  /// Width of the band where a path frays into the grass. [Units: wu]
+  float pathEdge = 0.6f;
+  Rgba grass{0.38f, 0.6f, 0.27f, 1.0f};
+  /// The second grass tone that the patches blend towards.
+  Rgba grassPatch{0.47f, 0.68f, 0.31f, 1.0f};
+  Rgba dirt{0.62f, 0.5f, 0.36f, 1.0f};
+  /// Size of the grass patches. [Units: wu] [Limit: > 0]
+  float patchSize = 9.0f;
+  /// Each ground triangle is split in four this many times (0..2) before it
+  /// is painted, for finer path edges; the split triangles lie exactly on
+  /// the collider's.
+  int detail = 1;
+  /// Earth sides hanging below the edge of a heightfield, for grounds seen
+  /// from outside (menus, galleries); 0 for none. [Units: wu]
+  float skirtDepth = 0.0f;
+  Rgba soil{0.541f, 0.392f, 0.263f, 1.0f};
+
+  void Fields(FieldVisitor& v) override;
+  void Awake() override;
+  std::shared_ptr<const Mesh> DrawnMesh() override;
+
+  /// Builds the mesh again from the Geometry and the fields (after changing them).
+  void Repaint();
+  /// How much of the path colour the ground at local (x, z) takes, 0 to 1.
+  float PathWeight(float x, float z) const;
+
+ private:
+  Geometry* Source() const;
+  std::shared_ptr<Mesh> mesh_;
+  bool failed_ = false;
+};
+
+}  // namespace pasture

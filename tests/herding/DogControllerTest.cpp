@@ -1,0 +1,465 @@
+// The dog: its side of the shepherd, its place beside the flock, running to
+// commands, barking, giving up points, the reaction to being picked, idle
+// motions, pause, the active marker, steps and running effects.
+#include "herding/DogController.h"
+
+#include "common/Quat.h"
+#include "core/SystemManager.h"
+#include "herding/DogEffectSink.h"
+#include "herding/DogManager.h"
+#include "herding/DogSoundSink.h"
+#include "herding/EnemyAlert.h"
+#include "herding/FlockSource.h"
+#include "herding/ShephardSource.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/Random.h"
+#include "platform/SceneManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace pasture {
+namespace {
+
+constexpr float k60 = 1.0f / 60;
+using S = DogController::DogStatus;
+
+constexpr const char* kField = R"({"objects": [
+  {"name": "Ground", "components": [{"type": "Geometry", "shape": "plane", "size": [80, 0, 80]}]},
+  {"id": "cam", "name": "Camera", "position": [30, 10, 0], "components": [{"type": "Camera"}]},
+  {"id": "folder", "name": "Folder"},
+  {"name": "Clock", "components": [{"type": "SystemManager", "mainCamera3D": "cam", "pathFolder": "folder"}]},
+  {"id": "templete", "name": "Templete", "active": false, "components": [{"type": "PathController"}]},
+  {"name": "Shephard", "position": [-3, 0, 0], "components": [{"type": "ObjectController"}]},
+  {"id": "dog", "name": "Dog", "layer": 9,
+   "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "Animator", "controller": "Dog"},
+                  {"type": "DogController", "pathTemplete": "templete", "choosenEffect": "chosen"}],
+   "children": [{"id": "chosen", "name": "Chosen", "components": [{"type": "ParticleSystem", "loop": true}]}]},
+  {"id": "other", "name": "Other", "layer": 9, "position": [10, 0, -10],
+   "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "DogController"}]},
+  {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog", "other"],
+                                   "activeTimeLength": {"min": 1, "max": 1}, "waitTimeLength": {"min": 2, "max": 2},
+                                   "followingDist": {"min": 2, "max": 5}}]}
+]})";
+
+struct Shephards final : ShephardSource {
+  ObjectController* shephard = nullptr;
+  ObjectController* Shephard() const override { return shephard; }
+};
+
+struct Bark {
+  Vec3 position;
+  float power;
+};
+
+struct Flock final : FlockSource {
+  int count = 0;
+  Vec3 center{0.0f};
+  std::vector<Bark> barks;
+  int GroupedSheepCount() const override { return count; }
+  Vec3 CenterPosition() const override { return center; }
+  void BarkToSheeps(Vec3 _postion, float _range) override { barks.push_back({_postion, _range}); }
+};
+
+struct Enemies final : EnemyAlert {
+  std::vector<Bark> alerts;
+  void AlertByDog(Vec3 _postion, float _range, bool _barked) override {
+    EXPECT_FALSE(_barked);
+    alerts.push_back({_postion, _range});
+  }
+};
+
+struct Sounds final : DogSoundSink {
+  std::vector<std::pair<DogSound, float>> played;  // with the frame's corrected count
+  void PlaySE(DogSound _name, float _volume, float _pitch) override {
+    EXPECT_GT(_volume, 0.0f);
+    EXPECT_GT(_pitch, 0.0f);
+    played.emplace_back(_name, SystemManager::Instance->CorrectedFramecount());
+  }
+  std::vector<float> Frames(DogSound _name) const {
+    std::vector<float> out;
+    for (const auto& [name, frame] : played) {
+      if (name == _name) out.push_back(frame);
+    }
+    return out;
+  }
+};
+
+struct Shown {
+  DogEffect type;
+  Vec3 position;
+  float scale;
+  float speed;
+};
+
+struct Effects final : DogEffectSink {
+  std::vector<Shown> shown;
+  void Play(DogEffect _type, Vec3 _position, float _scale, float _speed) override {
+    shown.push_back({_type, _position, _scale, _speed});
+  }
+  std::vector<Shown> Of(DogEffect _type) const {
+    std::vector<Shown> out;
+    for (const Shown& s : shown) {
+      if (s.type == _type) out.push_back(s);
+    }
+    return out;
+  }
+};
+
+void ExpectFlat(Vec3 actual, Vec3 expected, float tolerance = 0.05f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class DogControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log::SetEchoEnabled(false);
+    random::Seed(7);
+    ASSERT_NE(engine.Scenes().LoadFromText("Field", kField), nullptr) << testing::PrintToString(capture.Errors());
+    shephard = engine.FindObject("Shephard")->GetComponent<ObjectController>();
+    shephards.shephard = shephard;
+    ShephardSource::Instance = &shephards;
+    FlockSource::Instance = &flock;
+    EnemyAlert::Instance = &enemies;
+    DogSoundSink::Instance = &sounds;
+    DogEffectSink::Instance = &effects;
+    engine.Step(k60);
+    manager = DogManager::Instance;
+    ASSERT_NE(manager, nullptr);
+    dog = manager->dogList[0].Get();
+    other = manager->dogList[1].Get();
+    ASSERT_NE(dog, nullptr);
+    ASSERT_NE(other, nullptr);
+    flock.center = shephard->Position();
+    // Idle and close to the shepherd: nothing happens until a test says so.
+    dog->remainTime = 0.0f;
+    other->ResetPathes();
+    other->dogStatus = S::Staying;
+    other->remainTime = 1000.0f;
+  }
+  void TearDown() override {
+    ShephardSource::Instance = nullptr;
+    FlockSource::Instance = nullptr;
+    EnemyAlert::Instance = nullptr;
+    DogSoundSink::Instance = nullptr;
+    DogEffectSink::Instance = nullptr;
+    log::SetEchoEnabled(true);
+  }
+
+  // Steps until `_done` holds (checked after each frame), at most `_seconds`;
+  // false when it never did.
+  template <class F>
+  bool RunUntil(F _done, float _seconds) {
+    for (int i = 0; i < static_cast<int>(_seconds / k60); ++i) {
+      engine.Step(k60);
+      if (_done()) return true;
+    }
+    return false;
+  }
+  void Run(float _seconds) {
+    RunUntil([] { return false; }, _seconds);
+  }
+  int Motion() const { return dog->anim->GetInteger("CurrentMotion"); }
+  std::size_t Queued(const DogController& _dog) const {
+    std::size_t n = 0;
+    const PathManager& q = *_dog.pathManager;
+    for (std::size_t i = static_cast<std::size_t>(q.currentIndex); i < q.pathes.size(); ++i) {
+      n += q.pathes[i]->isImportant ? 1 : 0;
+    }
+    return n;
+  }
+
+  Engine engine;
+  log::Capture capture;
+  Shephards shephards;
+  Flock flock;
+  Enemies enemies;
+  Sounds sounds;
+  Effects effects;
+  ObjectController* shephard = nullptr;
+  DogManager* manager = nullptr;
+  DogController* dog = nullptr;
+  DogController* other = nullptr;
+};
+
+TEST_F(DogControllerTest, ACommandPutsTheDogOnTheSideAwayFromTheFlock) {
+  struct Case {
+    const char* what;
+    bool hasShephard;
+    bool hasFlock;
+    Vec3 center;
+    bool before;
+    bool onRightSide;
+  };
+  // The shepherd stands 10 ahead of the commanded point (0, 0, 0).
+  const Case cases[] = {
+      {"flock to the shepherd's right: the dog goes left", true, true, {5, 0, 10}, true, false},
+      {"flock to the shepherd's left: the dog goes right", true, true, {-5, 0, 10}, false, true},
+      {"flock straight behind the shepherd: right", true, true, {0, 0, 20}, false, true},
+      {"no flock: right", true, false, {}, false, true},
+      {"no shepherd: the side stays", false, true, {5, 0, 10}, true, true},
+  };
+  shephard->SetPosition({0, 0, 10});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    shephards.shephard = c.hasShephard ? shephard : nullptr;
+    dog->shepherd = nullptr;
+    FlockSource::Instance = c.hasFlock ? &flock : nullptr;
+    flock.center = c.center;
+    dog->onRightSide = c.before;
+    other->onRightSide = c.before;
+    dog->AddPath({0, 0, 0}, 0.1f, 0.0f, false);
+    EXPECT_EQ(dog->onRightSide, c.onRightSide);
+    EXPECT_EQ(other->onRightSide, !c.onRightSide) << "the other dog takes the opposite side";
+    dog->ResetPathes();
+  }
+}
+
+TEST_F(DogControllerTest, AnIdleDogFollowsToItsPlaceBesideTheFlock) {
+  struct Case {
+    const char* what;
+    Vec3 dogAt;
+    int grouped;
+    Vec3 center;
+    bool onRightSide;
+    float wait;
+    std::optional<Vec3> goal;  // none: it stays
+  };
+  // The shepherd stands at (0, 0, 20) facing +z.
+  const Case cases[] = {
+      {"no sheep: one unit to the right of the shepherd", {0, 0, 0}, 0, {0, 0, 20}, true, 0.0f, Vec3{1, 0, 20}},
+      {"no sheep: one unit to the left", {0, 0, 0}, 0, {0, 0, 20}, false, 0.0f, Vec3{-1, 0, 20}},
+      {"ten sheep: 2.7 beside the halfway point", {0, 0, 0}, 10, {0, 0, 16}, true, 0.0f, Vec3{2.7f, 0, 18}},
+      {"ten sheep, left", {0, 0, 0}, 10, {0, 0, 16}, false, 0.0f, Vec3{-2.7f, 0, 18}},
+      {"closer than followingDist.max: stays", {0, 0, 16}, 0, {0, 0, 20}, true, 0.0f, std::nullopt},
+      {"still waiting: stays", {0, 0, 0}, 0, {0, 0, 20}, true, 1.0f, std::nullopt},
+  };
+  shephard->SetPosition({0, 0, 20});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dog->ResetPathes();
+    dog->pathManager->SetPathPriority(PathPriority::Free);
+    dog->dogStatus = S::Staying;
+    dog->SetPosition(c.dogAt);
+    dog->onRightSide = c.onRightSide;
+    dog->remainTime = c.wait;
+    flock.count = c.grouped;
+    flock.center = c.center;
+    engine.Step(k60);
+    if (!c.goal) {
+      EXPECT_EQ(dog->dogStatus, S::Staying);
+      EXPECT_EQ(Queued(*dog), 0u);
+      continue;
+    }
+    EXPECT_EQ(dog->dogStatus, S::MovingToPath);
+    ASSERT_EQ(Queued(*dog), 1u);
+    const PathObject& point = *dog->pathManager->pathes.back();
+    ExpectFlat(point.position, *c.goal);
+    EXPECT_EQ(dog->pathManager->PathPriority(), PathPriority::Follow);
+    EXPECT_FALSE(point.pathControllerObject) << "automatic walks show no marker";
+    EXPECT_NEAR(dog->remainTime, vec::Length(*c.goal) / 3.0f * 1.2f, 0.1f);
+  }
+}
+
+TEST_F(DogControllerTest, ATapIsRunToAndWaitedAtBeforeFollowingAgain) {
+  dog->AddPath({0, 0, 6}, 0.1f, 0.0f, false);
+  EXPECT_EQ(dog->dogStatus, S::MovingToPath);
+  EXPECT_FLOAT_EQ(dog->remainTime, 6.0f / 6.0f * 1.2f);
+  engine.Step(k60);
+  EXPECT_EQ(dog->currentSpeed, 6.0f);
+  EXPECT_EQ(Motion(), DogController::kMotionRun);
+  EXPECT_EQ(dog->anim->speed, 3.0f);
+
+  ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::Staying; }, 2.0f));
+  ExpectFlat(dog->Position(), {0, 0, 6}, 0.15f);
+  EXPECT_FLOAT_EQ(dog->remainTime, 5.0f);
+  EXPECT_EQ(dog->pathManager->PathPriority(), PathPriority::Free);
+  EXPECT_TRUE(enemies.alerts.empty()) << "no bark without strength";
+
+  // The shepherd is 6.7 away: after the wait the dog walks back.
+  Run(4.9f);
+  EXPECT_EQ(dog->dogStatus, S::Staying);
+  ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::MovingToPath; }, 0.2f));
+  engine.Step(k60);
+  EXPECT_EQ(dog->currentSpeed, 3.0f);
+  EXPECT_EQ(Motion(), DogController::kMotionWalk);
+  EXPECT_EQ(dog->anim->speed, 3.0f);
+}
+
+TEST_F(DogControllerTest, ABarkOnArrivalThenTheQueueGoesOn) {
+  dog->AddPath({0, 0, 4}, 0.1f, 9.0f, false);
+  ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::Barking; }, 2.0f));
+  const Vec3 at = dog->Position();
+  ExpectFlat(at, {0, 0, 4}, 0.15f);
+  EXPECT_EQ(sounds.Frames(DogSound::DogBark).size(), 1u);
+  const std::vector<Shown> rings = effects.Of(DogEffect::DogBarking);
+  ASSERT_EQ(rings.size(), 1u);
+  EXPECT_FLOAT_EQ(rings[0].scale, 9.0f * 1.4f / 15.0f);
+  EXPECT_EQ(rings[0].speed, 3.0f);
+  ASSERT_EQ(flock.barks.size(), 1u);
+  EXPECT_EQ(flock.barks[0].position, at);
+  EXPECT_EQ(flock.barks[0].power, 9.0f);
+  ASSERT_EQ(enemies.alerts.size(), 1u);
+  EXPECT_EQ(enemies.alerts[0].power, 9.0f);
+  // Facing the shepherd at (-3, 0, 0), upright.
+  const Vec3 facing = dog->GetObject().Forward();
+  EXPECT_NEAR(facing.y, 0.0f, 1e-5f);
+  EXPECT_GT(vec::Dot(facing, vec::Normalized(vec::Flat(shephard->Position() - at))), 0.999f);
+  EXPECT_FLOAT_EQ(dog->remainTime, 0.5f);
+
+  // A tap while barking waits in the queue.
+  dog->AddPath({5, 0, 4}, 0.1f, 0.0f, false);
+  engine.Step(k60);
+  EXPECT_EQ(dog->dogStatus, S::Barking);
+  EXPECT_EQ(Motion(), DogController::kMotionBark);
+  EXPECT_EQ(dog->anim->speed, 3.0f);
+  ExpectFlat(dog->Position(), at, 1e-4f);
+  ASSERT_TRUE(RunUntil([&] { return dog->dogStatus != S::Barking; }, 0.6f));
+  EXPECT_EQ(dog->dogStatus, S::MovingToPath);
+  ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::Staying; }, 3.0f));
+  ExpectFlat(dog->Position(), {5, 0, 4}, 0.15f);
+  EXPECT_EQ(flock.barks.size(), 1u) << "the second point carried no bark";
+}
+
+TEST_F(DogControllerTest, APointWhoseTimeRunsOutIsGivenUpAndStillBarkedAt) {
+  dog->AddPath({0, 0, 30}, 0.1f, 6.0f, false);
+  engine.Step(k60);
+  dog->remainTime = 0.0f;  // the budget is used up far from the point
+  engine.Step(k60);
+  EXPECT_EQ(dog->dogStatus, S::Barking);
+  ASSERT_EQ(flock.barks.size(), 1u);
+  EXPECT_LT(flock.barks[0].position.z, 1.0f) << "barked where it stood";
+  EXPECT_EQ(flock.barks[0].power, 6.0f);
+}
+
+TEST_F(DogControllerTest, PickingTheDogEmptiesItsQueueAndACommandWaitsForTheReaction) {
+  dog->AddPath({0, 0, 10}, 0.1f, 5.0f, false);
+  engine.Step(k60);
+  const Ref<PathController> marker = dog->pathManager->pathes.back()->pathControllerObject;
+  ASSERT_TRUE(marker);
+
+  dog->Selected();
+  EXPECT_EQ(dog->dogStatus, S::Selected);
+  EXPECT_EQ(dog->remainTime, 0.5f);
+  EXPECT_EQ(Queued(*dog), 0u);
+  EXPECT_EQ(sounds.Frames(DogSound::DogCalled).size(), 1u);
+  const Vec3 facing = dog->GetObject().Forward();
+  EXPECT_GT(facing.x, 0.99f) << "towards the camera at (30, 10, 0), upright";
+  dog->Selected();
+  EXPECT_EQ(sounds.Frames(DogSound::DogCalled).size(), 1u) << "already picked: nothing";
+
+  engine.Step(k60);
+  EXPECT_FALSE(marker) << "its markers are gone";
+  EXPECT_TRUE(flock.barks.empty()) << "an emptied bark point is not barked at";
+  EXPECT_EQ(Motion(), DogController::kMotionCalled);
+
+  const Vec3 at = dog->Position();
+  dog->AddPath({0, 0, 12}, 0.1f, 0.0f, false);
+  dog->AddPath({4, 0, 12}, 0.1f, 0.0f, false);
+  EXPECT_EQ(dog->dogStatus, S::Selected) << "the reaction plays out";
+  EXPECT_FLOAT_EQ(dog->nextRemainTime, vec::Distance(at, {0, 0, 12}) / 6.0f * 1.2f) << "the first command's timing";
+  ASSERT_TRUE(RunUntil([&] { return dog->dogStatus != S::Selected; }, 0.6f));
+  EXPECT_EQ(dog->dogStatus, S::MovingToPath);
+  EXPECT_EQ(dog->nextRemainTime, 0.0f);
+  ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::Staying; }, 4.0f));
+  ExpectFlat(dog->Position(), {4, 0, 12}, 0.15f);
+}
+
+TEST_F(DogControllerTest, IdleMotionsChangeAtMostOncePerSixtyCorrectedFrames) {
+  dog->remainTime = 100.0f;
+  dog->currentMotionStatus = DogController::kMotionRun;
+  engine.Step(k60);
+  EXPECT_EQ(Motion(), 0) << "back from a walk: the first idle";
+  std::vector<int> changes;
+  int last = 0;
+  for (int frame = 1; frame <= 400; ++frame) {
+    engine.Step(k60);
+    if (dog->currentMotionStatus != last) {
+      changes.push_back(frame);
+      EXPECT_GE(dog->currentMotionStatus, 1);
+      EXPECT_LE(dog->currentMotionStatus, 8);
+    }
+    last = dog->currentMotionStatus;
+  }
+  ASSERT_GE(changes.size(), 3u) << "idles do change";
+  for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_GE(changes[i] - changes[i - 1], 60);
+  EXPECT_EQ(dog->anim->speed, 1.0f);
+}
+
+TEST_F(DogControllerTest, APauseFreezesTheDogAndItsMarker) {
+  manager->activeIndex = 0;
+  engine.Step(k60);
+  ParticleSystem* chosen = dog->choosenEffect.Get();
+  ASSERT_TRUE(chosen->GetObject().ActiveSelf()) << "shown on the active dog";
+  EXPECT_TRUE(chosen->IsPlaying());
+  EXPECT_FALSE(other->choosenEffect) << "a dog without a marker is fine";
+
+  dog->AddPath({0, 0, 10}, 0.1f, 0.0f, false);
+  engine.Step(k60);
+  SystemManager::Instance->pauseIngame = true;
+  engine.Step(k60);
+  const Vec3 at = dog->Position();
+  Run(0.5f);
+  EXPECT_EQ(dog->Position(), at);
+  EXPECT_EQ(dog->anim->speed, 0.0f);
+  EXPECT_TRUE(chosen->IsPaused());
+
+  SystemManager::Instance->pauseIngame = false;
+  Run(0.1f);
+  EXPECT_TRUE(chosen->IsPlaying());
+  EXPECT_GT(dog->Position().z, at.z);
+  EXPECT_EQ(dog->anim->speed, 3.0f);
+
+  manager->activeIndex = 1;
+  engine.Step(k60);
+  EXPECT_FALSE(chosen->GetObject().ActiveSelf());
+}
+
+TEST_F(DogControllerTest, StepsAndRunningEffectsOnLandAndInWater) {
+  struct Case {
+    const char* what;
+    bool inWater;
+    bool goaled;
+    DogSound step;
+    DogEffect effect;
+  };
+  const Case cases[] = {
+      {"on land", false, false, DogSound::DogStep, DogEffect::DogRunning},
+      {"in water", true, false, DogSound::DogStep_Water, DogEffect::WaterSplash},
+      {"after the goal: no steps", false, true, DogSound::DogStep, DogEffect::DogRunning},
+  };
+  const TriggerContact water{engine.FindObject("Ground"), nullptr, ObjectController::kWaterLayer, "", nullptr};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sounds.played.clear();
+    effects.shown.clear();
+    manager->hasGoaled = c.goaled;
+    dog->SetPosition(vec::Zero);
+    dog->SetRotation(Quat(1, 0, 0, 0));
+    dog->elaplsedTimeForSE = 0.0f;
+    dog->ResetPathes();
+    dog->dogStatus = S::Staying;
+    dog->AddPath({0, 0, 30}, 0.1f, 0.0f, false);
+    dog->movingVector = {0, 0, 1};
+    if (c.inWater) dog->OnTriggerStay(water);
+    Run(1.0f);
+    // 6 units in a second: steps at 0.7, 1.7 ... 5.7 units.
+    EXPECT_EQ(sounds.Frames(c.step).size(), c.goaled ? 0u : 6u);
+    const std::vector<Shown> shown = effects.Of(c.effect);
+    ASSERT_GE(shown.size(), 9u);
+    EXPECT_LE(shown.size(), 11u) << "one per 5 corrected frames or so while running";
+    EXPECT_EQ(shown[0].scale, c.inWater ? 1.0f : 0.5f);
+    EXPECT_EQ(shown[0].speed, c.inWater ? 1.0f : 10.0f);
+    dog->OnTriggerExit(water);
+    EXPECT_EQ(dog->effectType, DogEffect::DogRunning);
+  }
+}
+
+}  // namespace
+}  // namespace pasture

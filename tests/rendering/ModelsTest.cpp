@@ -1,0 +1,294 @@
+// The procedural models and their prefabs: every mesh is sound, every prefab
+// loads and draws without an error, actors stand on the ground with the part
+// names the animation clips look for, and the sheep can die gracefully.
+#include "platform/Assets.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Object.h"
+#include "platform/Render.h"
+#include "platform/SceneManager.h"
+#include "platform/Geometry.h"
+#include "rendering/RigidSkinRenderer.h"
+#include "rendering/TerrainPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string_view>
+#include <string>
+#include <vector>
+
+namespace pasture {
+namespace {
+
+TEST(ModelMeshes, EveryRegisteredMeshIsSound) {
+  const auto names = MeshLibrary::Instance().Names();
+  ASSERT_GE(names.size(), 40u) << "the model families register their meshes";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const auto mesh = MeshLibrary::Instance().Get(name);
+    ASSERT_NE(mesh, nullptr);
+    const MeshData& d = mesh->Data();
+    std::string why;
+    ASSERT_TRUE(d.Validate(&why)) << why;
+    ASSERT_FALSE(d.indices.empty());
+    ASSERT_EQ(d.normals.size(), d.positions.size());
+    for (const Vec3& n : d.normals) ASSERT_NEAR(glm::length(n), 1.0f, 1e-3f);
+    double volume = 0.0;
+    for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+      const Vec3 a = d.positions[d.indices[t]];
+      const Vec3 b = d.positions[d.indices[t + 1]];
+      const Vec3 c = d.positions[d.indices[t + 2]];
+      const Vec3 cross = glm::cross(b - a, c - a);
+      ASSERT_GT(glm::length(cross), 1e-10f) << "degenerate triangle " << t / 3;
+      // Flat-shaded: each corner carries its face's normal.
+      ASSERT_GT(glm::dot(glm::normalize(cross), d.normals[d.indices[t]]), 0.99f) << "triangle " << t / 3;
+      volume += glm::dot(a, glm::cross(b, c)) / 6.0;
+    }
+    // Fronts outward: a closed model encloses a positive volume; a sheet
+    // lying flat encloses none, and only an inside-out mesh goes below.
+    EXPECT_GE(volume, -1e-5) << "inside out";
+  }
+}
+
+Rgba ColorOfFaceAbove(const MeshData& d, float x, float z) {
+  for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+    const Vec3 a = d.positions[d.indices[t]];
+    const Vec3 b = d.positions[d.indices[t + 1]];
+    const Vec3 c = d.positions[d.indices[t + 2]];
+    const Vec3 m = (a + b + c) / 3.0f;
+    if (std::abs(m.x - x) < 0.5f && std::abs(m.z - z) < 0.5f && glm::cross(b - a, c - a).y > 0.0f) {
+      return d.colors[d.indices[t]];
+    }
+  }
+  return Rgba{0, 0, 0, 0};
+}
+
+/// The part at `path` below `root`: the first name anywhere under it, each
+/// further name a direct child ("Body/Head").
+Object* Part(const Object& root, std::string_view path) {
+  std::size_t slash = path.find('/');
+  Object* at = root.Find(path.substr(0, slash));
+  while (at != nullptr && slash != std::string_view::npos) {
+    path = path.substr(slash + 1);
+    slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    Object* next = nullptr;
+    for (Object* child : at->Children()) {
+      if (child->Name() == name) next = child;
+    }
+    at = next;
+  }
+  return at;
+}
+
+class PrefabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    log::SetEchoEnabled(false);
+    engine.Scenes().SetWaitForLoads(true);
+    engine.AddSystem(RenderSystem::CreateNull());
+  }
+  void TearDown() override { log::SetEchoEnabled(true); }
+
+  /// The prefab alone in a scene, run for a frame (drawn by the null device).
+  Object* Load(const std::string& prefab) {
+    const std::string text = R"({"objects": [{"prefab": ")" + prefab + R"(", "name": "Subject"}]})";
+    if (engine.Scenes().LoadFromText(prefab, text) == nullptr) return nullptr;
+    engine.Step(1.0f / 60);
+    return engine.FindObject("Subject");
+  }
+
+  /// Lowest point of every drawn mesh under `root`, in world space.
+  static float LowestPoint(const Object& root) {
+    std::vector<Renderer*> renderers;
+    root.GetComponentsInChildren(renderers);
+    float lowest = 1e9f;
+    for (Renderer* r : renderers) {
+      const auto mesh = r->DrawnMesh();
+      if (!mesh || !r->castShadows || r->GetObject().Name() == "ShadowCaster") continue;
+      const Object& o = r->GetObject();
+      const Mat4 m = mat4::TRS(o.Position(), o.Rotation(), o.LossyScale());
+      for (const Vec3& p : mesh->Data().positions) lowest = std::min(lowest, mat4::MultiplyPoint3x4(m, p).y);
+    }
+    return lowest;
+  }
+
+  Engine engine;
+  log::Capture capture;
+};
+
+std::vector<std::string> PrefabNames() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(assets::Path("prefabs"))) {
+    if (entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(PrefabTest, EveryPrefabLoadsAndDrawsWithoutErrors) {
+  const auto names = PrefabNames();
+  ASSERT_GE(names.size(), 24u);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    capture.Clear();
+    Object* root = Load(name);
+    ASSERT_NE(root, nullptr) << ::testing::PrintToString(capture.Errors());
+    std::vector<Renderer*> renderers;
+    root->GetComponentsInChildren(renderers, true);
+    // Managers come as prefabs too; they draw nothing of their own.
+    const bool isManager = name.ends_with("Manager") || name.ends_with("Screen");
+    if (!isManager) {
+      EXPECT_FALSE(renderers.empty());
+    }
+    for (Renderer* r : renderers) {
+      EXPECT_NE(r->DrawnMesh(), nullptr) << r->GetObject().Name();
+      EXPECT_NE(r->DrawnMaterial(0), nullptr) << r->GetObject().Name();
+    }
+    EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+  }
+}
+
+TEST_F(PrefabTest, ActorsStandOnTheGroundWithTheirNamedParts) {
+  const char* quadrupeds[] = {"Sheep", "DogCollie", "DogCorgi", "EnemyWeak", "EnemyMiddle", "EnemyStrong"};
+  for (const char* name : quadrupeds) {
+    SCOPED_TRACE(name);
+    Object* root = Load(name);
+    ASSERT_NE(root, nullptr);
+    for (const char* part : {"Body", "Body/Head", "Body/Tail", "LegFL", "LegFR", "LegBL", "LegBR"}) {
+      EXPECT_NE(Part(*root, part), nullptr) << part;
+    }
+    // The legs hang from the model root, not from Body, so the feet stay put
+    // while the body bobs.
+    ASSERT_NE(root->Find("LegFL"), nullptr);
+    EXPECT_EQ(root->Find("LegFL")->Parent(), root->Find("Body")->Parent());
+    EXPECT_NEAR(LowestPoint(*root), 0.0f, 0.03f);
+    EXPECT_NE(root->Find("ShadowCaster"), nullptr);
+  }
+  for (const char* name : {"EnemyWeak", "EnemyMiddle", "EnemyStrong"}) {
+    Object* root = Load(name);
+    ASSERT_NE(root, nullptr);
+    EXPECT_NE(Part(*root, "Head/Mouth"), nullptr) << name;
+  }
+  Object* shepherd = Load("Shepherd");
+  ASSERT_NE(shepherd, nullptr);
+  for (const char* part : {"Body", "Body/Head", "Body/ArmL", "Body/ArmR", "ArmR/Crook", "LegL", "LegR"}) {
+    EXPECT_NE(Part(*shepherd, part), nullptr) << part;
+  }
+  EXPECT_NEAR(LowestPoint(*shepherd), 0.0f, 0.03f);
+  Object* troll = Load("TrollHand");
+  ASSERT_NE(troll, nullptr);
+  for (const char* part : {"Hand", "Hand/Thumb", "Hand/Finger1", "Hand/Finger2", "Hand/Finger3"}) {
+    EXPECT_NE(Part(*troll, part), nullptr) << part;
+  }
+}
+
+TEST_F(PrefabTest, ActorSizesTellTheKindsApart) {
+  auto extent = [&](const char* name) {
+    Object* root = Load(name);
+    std::vector<Renderer*> renderers;
+    root->GetComponentsInChildren(renderers);
+    Vec3 lo(1e9f);
+    Vec3 hi(-1e9f);
+    for (Renderer* r : renderers) {
+      if (r->GetObject().Name() == "ShadowCaster") continue;
+      const Object& o = r->GetObject();
+      const Mat4 m = mat4::TRS(o.Position(), o.Rotation(), o.LossyScale());
+      for (const Vec3& p : r->DrawnMesh()->Data().positions) {
+        const Vec3 w = mat4::MultiplyPoint3x4(m, p);
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+      }
+    }
+    return hi - lo;
+  };
+  const Vec3 sheep = extent("Sheep");
+  EXPECT_NEAR(sheep.z, 0.9f, 0.1f);
+  EXPECT_NEAR(sheep.y, 0.7f, 0.08f);
+  EXPECT_NEAR(extent("Shepherd").y, 1.75f, 0.1f);
+  EXPECT_NEAR(extent("DogCollie").z, 0.8f, 0.1f);
+  EXPECT_NEAR(extent("DogCorgi").z, 0.8f, 0.1f);
+  const float weak = extent("EnemyWeak").y;
+  const float middle = extent("EnemyMiddle").y;
+  const float strong = extent("EnemyStrong").y;
+  EXPECT_LT(weak * 1.4f, middle);
+  EXPECT_LT(middle * 1.3f, strong);
+}
+
+TEST_F(PrefabTest, SheepHasTwoRenderersThatTakeTheDeadMaterial) {
+  Object* sheep = Load("Sheep");
+  ASSERT_NE(sheep, nullptr);
+  std::vector<Renderer*> renderers;
+  sheep->Find("Model")->GetComponentsInChildren(renderers);
+  ASSERT_EQ(renderers.size(), 2u);
+  const MaterialPtr dead = Material::Load("SheepDead");
+  ASSERT_NE(dead, nullptr);
+  EXPECT_TRUE(dead->IsTransparent()) << "a fading sheep must blend";
+  EXPECT_TRUE(dead->HasProperty("EmissivePower"));
+  EXPECT_TRUE(dead->HasProperty("Fade"));
+  for (Renderer* r : renderers) {
+    r->SetSharedMaterial(dead);
+    r->material()->SetFloat("EmissivePower", 1.0f);
+    r->material()->SetFloat("Fade", 0.25f);
+  }
+  // Each renderer fades its own copy, never the shared asset.
+  EXPECT_EQ(dead->GetFloat("Fade"), 1.0f);
+  EXPECT_EQ(renderers[0]->DrawnMaterial(0)->GetFloat("Fade"), 0.25f);
+  EXPECT_NE(renderers[0]->DrawnMaterial(0), renderers[1]->DrawnMaterial(0));
+  for (const char* name : {"Fleece", "Actor"}) {
+    const MaterialPtr alive = Material::Load(name);
+    ASSERT_NE(alive, nullptr) << name;
+    EXPECT_EQ(alive->GetFloat("Fade", 0.0f), 1.0f) << name;
+  }
+}
+
+TEST_F(PrefabTest, RigidSkinPiecesFollowTheirBones) {
+  Object* sheep = Load("Sheep");
+  ASSERT_NE(sheep, nullptr);
+  auto* skin = sheep->Find("Model/Skin")->GetComponent<RigidSkinRenderer>();
+  ASSERT_NE(skin, nullptr);
+  skin->Pose();
+  const Bounds rest = skin->DrawnMesh()->GetBounds();
+  // Lift the head well clear: the skin's bounds grow upward with it while
+  // the hooves stay down.
+  Object* head = Part(*sheep, "Body/Head");
+  head->SetLocalPosition(head->LocalPosition() + Vec3(0.0f, 1.0f, 0.0f));
+  skin->Pose();
+  const Bounds lifted = skin->DrawnMesh()->GetBounds();
+  EXPECT_GT(lifted.center.y + lifted.extents.y, rest.center.y + rest.extents.y + 0.9f);
+  EXPECT_NEAR(lifted.center.y - lifted.extents.y, rest.center.y - rest.extents.y, 1e-4f);
+}
+
+TEST_F(PrefabTest, TerrainPainterPaintsPathsAndHidesTheGeometry) {
+  const char* text = R"({"objects": [{"name": "Ground", "components": [
+      {"type": "Geometry", "shape": "heightfield", "size": [20, 0, 20], "columns": 21, "rows": 21,
+       "amplitude": 0.4, "color": "#ff0000"},
+      {"type": "TerrainPainter", "paths": [[[-10, 0, 0.5], [10, 0, 0.5]]], "pathWidth": 2.5,
+       "dirt": "#a07850", "grass": "#60a040", "grassPatch": "#60a040", "skirtDepth": 1}]}]})";
+  ASSERT_NE(engine.Scenes().LoadFromText("Terrain", text), nullptr) << ::testing::PrintToString(capture.Errors());
+  engine.Step(1.0f / 60);
+  Object* ground = engine.FindObject("Ground");
+  ASSERT_NE(ground, nullptr);
+  const auto* geometry = ground->GetComponent<Geometry>();
+  ASSERT_NE(geometry, nullptr);
+  EXPECT_FALSE(geometry->visible) << "the painter replaces the plain drawing";
+  auto* painter = ground->GetComponent<TerrainPainter>();
+  ASSERT_NE(painter, nullptr);
+  EXPECT_EQ(painter->PathWeight(3.0f, 0.5f), 1.0f);
+  EXPECT_EQ(painter->PathWeight(3.0f, 6.0f), 0.0f);
+  const auto mesh = painter->DrawnMesh();
+  ASSERT_NE(mesh, nullptr);
+  const Rgba onPath = ColorOfFaceAbove(mesh->Data(), 3.0f, 0.5f);
+  const Rgba inGrass = ColorOfFaceAbove(mesh->Data(), 3.0f, 6.0f);
+  EXPECT_GT(onPath.r, onPath.g) << "dirt is brown";
+  EXPECT_GT(inGrass.g, inGrass.r * 1.3f) << "grass is green";
+  // The skirt hangs below the lowest hill.
+  EXPECT_LT(mesh->GetBounds().center.y - mesh->GetBounds().extents.y, -1.2f);
+  EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+}
+
+}  // namespace
+}  // namespace pasture

@@ -1,0 +1,51 @@
+// pasture-lab shot as a developer runs it: a PNG of the screen's size, and
+// the usual exit codes for broken requests.
+#include "LabRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+namespace pasture::scenario {
+namespace {
+
+TEST(Shot, WritesAPictureOfTheAskedSize) {
+  const auto file = std::filesystem::temp_directory_path() / "pasture-shot-test.png";
+  std::filesystem::remove(file);
+  const LabOutput out =
+      RunLab("shot RenderCheck --at 0.25 --out " + file.string() + " --size 320x180 --level 2");
+  ASSERT_EQ(out.exitCode, 0);
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  ASSERT_TRUE(in) << "no PNG written";
+  EXPECT_EQ(header[1], 'P');
+  EXPECT_EQ(header[2], 'N');
+  EXPECT_EQ(header[3], 'G');
+  const auto be32 = [&](int at) {
+    return static_cast<std::uint32_t>(header[at]) << 24 | static_cast<std::uint32_t>(header[at + 1]) << 16 |
+           static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
+  };
+  EXPECT_EQ(be32(16), 320u);
+  EXPECT_EQ(be32(20), 180u);
+  std::filesystem::remove(file);
+}
+
+TEST(Shot, BadRequestsExitWithTheirCodes) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+  };
+  for (const Case c : {Case{"shot RenderCheck --out /tmp/x.png", 2}, Case{"shot RenderCheck --at 1", 2},
+                       Case{"shot RenderCheck --at 1 --out /tmp/x.png --level 7", 2},
+                       Case{"shot RenderCheck --at 1 --out /tmp/x.png --size 10", 2},
+                       Case{"shot NoSuchScene --at 0 --out /tmp/pasture-none.png", 1}}) {
+    EXPECT_EQ(RunLab(c.arguments).exitCode, c.exitCode) << c.arguments;
+  }
+}
+
+}  // namespace
+}  // namespace pasture::scenario
