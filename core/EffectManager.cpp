@@ -107,8 +107,9 @@ void EffectManager::Play(EffectType _type, Vec3 _position, float _scale, float _
   object->SetLocalScale({_scale, _scale, _scale});
   ParticleSystem* root = slot.root.Get();
   if (root == nullptr) return;
-  // Cut off what the copy was still doing; its particles run out where they are.
-  if (!root->IsStopped()) root->Stop(true, false);
+  // Cut off what the copy was still doing, its children too (a looping part
+  // may outlive a one-shot root); its particles run out where they are.
+  root->Stop(true, false);
   for (int i = 0; i < slot.systemCount; ++i) {
     if (ParticleSystem* p = systems_[static_cast<std::size_t>(slot.firstSystem + i)].Get()) p->simulationSpeed = _speed;
   }

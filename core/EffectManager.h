@@ -49,7 +49,8 @@ class EffectManager : public Component, public DogEffectSink {
   void Update() override;
 
   /// Plays one effect of `_type` at `_position` (world coordinates; for
-  /// TapScreeen local coordinates under UIObject), scaled uniformly by
+  /// TapScreeen local coordinates under UIObject: interface units from the
+  /// centre of its rectangle when it is a canvas), scaled uniformly by
   /// `_scale`, at `_speed` times its rate. The ring's oldest copy is cut off
   /// and started again when every copy is busy. A kind without copies (or
   /// without a template) shows nothing.

@@ -21,7 +21,7 @@
 //       "colorOverLifetime": [[0, "#ffffff"], [1, "#e8dcc4"]],
 //       "alphaOverLifetime": [[0, 0.9], [0.6, 0.7], [1, 0]],
 //       "space": "world", "render": "billboard", "blend": "alpha",
-//       "sprite": "puff", "sort": "distance"
+//       "sprite": "puff", "sort": "distance", "depthPull": 0
 //     }]
 //   }
 //
@@ -155,6 +155,10 @@ struct Emitter {
   Sprite sprite = Sprite::Dot;
   Sort sort = Sort::OldestFirst;
   int queue = 3000;          ///< render queue (transparent: above 2500)
+  /// World units the quads are drawn nearer the camera for the depth test
+  /// only (they keep their place on the screen), so flat rings on uneven
+  /// ground are not cut by its bumps. 0 .. 10.
+  float depthPull = 0.0f;
   int overlayOrder = 1000;   ///< screen space only: above the interface's canvases
 };
 

@@ -313,6 +313,7 @@ bool ReadEmitter(Reader& r, const Json& j, const std::string& where, Emitter& e)
     else if (key == "sort") ok = r.Name(v, at, kSorts, e.sort);
     else if (key == "queue") ok = r.Int(v, at, e.queue);
     else if (key == "overlayOrder") ok = r.Int(v, at, e.overlayOrder);
+    else if (key == "depthPull") ok = r.Number(v, at, e.depthPull);
     else ok = r.Unknown(where, key);
     if (!ok) return false;
   }
@@ -327,6 +328,7 @@ bool ReadEmitter(Reader& r, const Json& j, const std::string& where, Emitter& e)
   if (e.startSize.min < 0.0f || e.startSize.max < 0.0f) return r.Fail(where + ".startSize", "must not be negative");
   if (!(e.aspect > 0.0f)) return r.Fail(where + ".aspect", "must be above 0");
   if (e.drag < 0.0f) return r.Fail(where + ".drag", "must not be negative");
+  if (!(e.depthPull >= 0.0f && e.depthPull <= 10.0f)) return r.Fail(where + ".depthPull", "runs from 0 to 10");
   if (e.queue <= 2500) return r.Fail(where + ".queue", "particles draw in a transparent queue, above 2500");
   return true;
 }

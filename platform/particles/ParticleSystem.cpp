@@ -113,7 +113,7 @@ void ParticleSystem::LoadDefinition() {
     offset += em.maxParticles;
     s.shapeRotation = quat::Euler(em.shape.rotation);
     const bool screen = em.space == particles::Space::Screen;
-    s.material = particles::MaterialFor(em.sprite, em.blend, em.queue, screen);
+    s.material = particles::MaterialFor(em.sprite, em.blend, em.queue, screen, em.depthPull);
     if (screen) {
       s.screenMesh = std::make_shared<Mesh>("Particles/" + d.name);
       s.screenMesh->dynamic = true;

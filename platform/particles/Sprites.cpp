@@ -135,10 +135,12 @@ std::shared_ptr<Texture2D> SpriteTexture(Sprite sprite) {
   return slot;
 }
 
-MaterialPtr MaterialFor(Sprite sprite, Blend blend, int queue, bool screen) {
-  using Key = std::tuple<int, int, int, bool>;
+MaterialPtr MaterialFor(Sprite sprite, Blend blend, int queue, bool screen, float depthPull) {
+  using Key = std::tuple<int, int, int, bool, float>;
   static std::map<Key, MaterialPtr> made;
-  const Key key{static_cast<int>(sprite), static_cast<int>(blend), screen ? render_queue::Overlay : queue, screen};
+  if (screen) depthPull = 0.0f;
+  const Key key{static_cast<int>(sprite), static_cast<int>(blend), screen ? render_queue::Overlay : queue, screen,
+                depthPull};
   if (const auto it = made.find(key); it != made.end()) return it->second;
   // The screen overlay has no depth of its own to test against.
   auto m = std::make_shared<Material>(screen ? "UI" : "Unlit");
@@ -151,6 +153,7 @@ MaterialPtr MaterialFor(Sprite sprite, Blend blend, int queue, bool screen) {
   s.zWrite = false;
   s.zTest = screen ? DepthTest::Always : DepthTest::LessEqual;
   m->SetTexture("_MainTex", SpriteTexture(sprite));
+  if (depthPull > 0.0f) m->SetFloat("_DepthPull", depthPull);
   made.emplace(key, m);
   return m;
 }
