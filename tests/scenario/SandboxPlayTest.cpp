@@ -5,6 +5,8 @@
 // its readout. The music plays from the start, and the dog's opening round
 // runs unless the player touches the stage first.
 #include "app/lab/sandbox/SandboxDemo.h"
+#include "core/EffectManager.h"
+#include "core/EffectType.h"
 #include "core/FadeScreenController.h"
 #include "core/SEName.h"
 #include "core/SoundManager.h"
@@ -15,6 +17,7 @@
 #include "platform/Lighting.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/ParticleSystem.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
 #include "platform/UI.h"
@@ -50,6 +53,8 @@ class SandboxPlay : public ::testing::Test {
     ASSERT_TRUE(FadeScreenController::Instance->fadeCompleted);
     dogs = DogManager::Instance;
     sound = SoundManager::Instance;
+    effects = EffectManager::Instance;
+    ASSERT_NE(effects, nullptr);
     ASSERT_NE(dogs, nullptr);
     ASSERT_NE(sound, nullptr);
     ASSERT_EQ(dogs->DogCount(), 2);
@@ -100,6 +105,7 @@ class SandboxPlay : public ::testing::Test {
   Engine engine;
   DogManager* dogs = nullptr;
   SoundManager* sound = nullptr;
+  EffectManager* effects = nullptr;
   ResolutionManager* resolution = nullptr;
   RectTransform* dogButton = nullptr;
   RectTransform* track = nullptr;
@@ -173,6 +179,26 @@ TEST_F(SandboxPlay, EveryLabelIsDrawnWithAllItsGlyphs) {
     EXPECT_EQ(drawn.missingGlyphs, 0);
     EXPECT_EQ(drawn.glyphs, c.glyphs);
     EXPECT_GE(drawn.fontSize, label->minFontSize) << "fits its line";
+  }
+}
+
+TEST_F(SandboxPlay, EveryTapShowsATapRingUnderTheFinger) {
+  // Screen pixels and where the ring sits under the canvas (from its centre).
+  struct Case {
+    const char* where;
+    Vec2 screen;
+  };
+  const Case cases[] = {{"on the grass", ScreenOf({9.0f, 0.0f, -3.0f})}, {"on the dog button", CentreOf(*dogButton)}};
+  int slot = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    Click(c.screen);
+    const ParticleSystem* ring = effects->EffectAt(EffectType::TapScreeen, slot++);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->IsPlaying());
+    const Vec3 at = ring->GetObject().LocalPosition();
+    EXPECT_NEAR(at.x, c.screen.x - 960.0f, 1.0f);
+    EXPECT_NEAR(at.y, c.screen.y - 540.0f, 1.0f);
   }
 }
 

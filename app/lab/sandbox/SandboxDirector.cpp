@@ -1,10 +1,14 @@
 #include "app/lab/sandbox/SandboxDirector.h"
 
+#include "core/EffectManager.h"
+#include "core/EffectType.h"
 #include "core/FadeScreenController.h"
 #include "core/SEName.h"
 #include "core/SoundManager.h"
 #include "herding/DogManager.h"
 #include "platform/ComponentRegistry.h"
+#include "platform/Input.h"
+#include "rendering/ResolutionManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,9 +37,22 @@ void SandboxDirector::Start() {
 
 void SandboxDirector::Update() {
   FadeScreenController* fade = FadeScreenController::Instance;
-  if (!fadingIn || fade == nullptr || !fade->fadeCompleted) return;
-  fade->SetActiveFade(false);
-  fadingIn = false;
+  if (fadingIn && fade != nullptr && fade->fadeCompleted) {
+    fade->SetActiveFade(false);
+    fadingIn = false;
+  }
+  if (input::PointerDown()) ShowTap(input::PointerPosition());
+}
+
+void SandboxDirector::ShowTap(Vec2 _screen) {
+  EffectManager* effects = EffectManager::Instance;
+  const ResolutionManager* resolution = ResolutionManager::Instance;
+  if (effects == nullptr || resolution == nullptr) return;
+  // The tap ring lives under the canvas, placed from the canvas's centre.
+  const Vec3 ui = resolution->ConvertScreenToUI({_screen.x, _screen.y, 0.0f});
+  const Vec3 fromCentre{ui.x - 0.5f * static_cast<float>(resolution->backBufferUI_Width),
+                        ui.y - 0.5f * static_cast<float>(resolution->backBufferUI_Height), 0.0f};
+  effects->Play(EffectType::TapScreeen, fromCentre, 1.0f, 1.0f);
 }
 
 void SandboxDirector::NextDog() {

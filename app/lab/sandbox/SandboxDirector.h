@@ -1,10 +1,12 @@
 // The Sandbox's own glue between its interface and the game services: the
 // screen uncovers when the scene starts (and the spent cover is put away, so
 // that no frame draws a clear quad over the whole screen), the dog button
-// hands the commands to the next dog, and the music slider's level is shown
-// beside it.
+// hands the commands to the next dog, the music slider's level is shown
+// beside it, and every tap, on the stage or on a control, shows a tap ring
+// under the finger.
 #pragma once
 
+#include "common/Vec.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/UI.h"
@@ -31,6 +33,9 @@ class SandboxDirector : public Component {
   void SetMusicLevel(float _level);
 
  private:
+  /// The tap ring at screen pixel `_screen` (origin bottom-left).
+  void ShowTap(Vec2 _screen);
+
   bool fadingIn = false;
 };
 
