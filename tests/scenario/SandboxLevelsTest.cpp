@@ -1,12 +1,13 @@
 // The Sandbox drawn offscreen at each graphics level: the 3D image has the
-// level's render size, the sun casts shadows at the three richest levels
-// only, nothing logs an error, and the picture is the sunny meadow (mostly
+// level's render size, the sun casts shadows and the flowers and grass tufts
+// show at the three richest levels only, nothing logs an error, and the picture is the sunny meadow (mostly
 // green in the middle), not a blank screen.
 #include "core/SystemManager.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsLevel.h"
 #include "platform/Lighting.h"
 #include "platform/Log.h"
+#include "platform/Object.h"
 #include "platform/Render.h"
 #include "platform/RenderTexture.h"
 #include "platform/SceneManager.h"
@@ -21,12 +22,12 @@
 namespace pasture {
 namespace {
 
-TEST(SandboxLevels, EachLevelDrawsTheMeadowAtItsSizeWithShadowsOnlyWhereRich) {
+TEST(SandboxLevels, EachLevelDrawsTheMeadowAtItsSizeWithShadowsAndFlowersOnlyWhereRich) {
   struct Case {
     int level;
     int width;
     int height;
-    bool shadows;
+    bool shadowsAndFlowers;
   };
   const Case cases[] = {
       {0, 1920, 1080, true}, {1, 1280, 720, true}, {2, 960, 540, true}, {3, 640, 360, false}, {4, 427, 240, false},
@@ -59,7 +60,12 @@ TEST(SandboxLevels, EachLevelDrawsTheMeadowAtItsSizeWithShadowsOnlyWhereRich) {
     EXPECT_EQ(resolution->FinalRenderTexture3D()->Height(), c.height);
     const Light* sun = SystemManager::Instance->directionalLight.Get();
     ASSERT_NE(sun, nullptr);
-    EXPECT_EQ(sun->shadows != ShadowMode::None, c.shadows);
+    EXPECT_EQ(sun->shadows != ShadowMode::None, c.shadowsAndFlowers);
+    for (const char* flower : {"Daisies_1", "PinkFlowers_2", "GrassTuft_0"}) {
+      const Object* o = engine.FindObject(flower);
+      ASSERT_NE(o, nullptr) << flower;
+      EXPECT_EQ(o->ActiveSelf(), c.shadowsAndFlowers) << flower;
+    }
 
     std::vector<std::uint8_t> rgba;
     int w = 0;

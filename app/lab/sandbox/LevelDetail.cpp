@@ -1,0 +1,19 @@
+#include "app/lab/sandbox/LevelDetail.h"
+
+#include "core/SystemManager.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Object.h"
+
+namespace pasture {
+
+PASTURE_REGISTER_COMPONENT(LevelDetail);
+
+void LevelDetail::Fields(FieldVisitor& v) { v("maxLevel", maxLevel); }
+
+void LevelDetail::Start() {
+  // The clock settles the level when it wakes, before any first frame.
+  const SystemManager* clock = SystemManager::Instance;
+  if (clock != nullptr && clock->graphicLevel > maxLevel) GetObject().SetActive(false);
+}
+
+}  // namespace pasture
