@@ -1,6 +1,6 @@
 // The Sandbox drawn offscreen at each graphics level: the 3D image has the
-// level's render size, the sun casts shadows and the flowers and grass tufts
-// show at the three richest levels only, nothing logs an error, and the picture is the sunny meadow (mostly
+// level's render size, the sun casts shadows, the flowers and grass tufts
+// show and the ground is painted finely at the three richest levels only, nothing logs an error, and the picture is the sunny meadow (mostly
 // green in the middle), not a blank screen.
 #include "core/SystemManager.h"
 #include "platform/Engine.h"
@@ -61,10 +61,12 @@ TEST(SandboxLevels, EachLevelDrawsTheMeadowAtItsSizeWithShadowsAndFlowersOnlyWhe
     const Light* sun = SystemManager::Instance->directionalLight.Get();
     ASSERT_NE(sun, nullptr);
     EXPECT_EQ(sun->shadows != ShadowMode::None, c.shadowsAndFlowers);
-    for (const char* flower : {"Daisies_1", "PinkFlowers_2", "GrassTuft_0"}) {
-      const Object* o = engine.FindObject(flower);
-      ASSERT_NE(o, nullptr) << flower;
-      EXPECT_EQ(o->ActiveSelf(), c.shadowsAndFlowers) << flower;
+    // The fine ground painting with the flowers, the coarse one without.
+    for (const char* rich : {"Daisies_1", "PinkFlowers_2", "GrassTuft_0", "Paint", "PaintCoarse"}) {
+      const Object* o = engine.FindObject(rich);
+      ASSERT_NE(o, nullptr) << rich;
+      const bool shown = std::string(rich) == "PaintCoarse" ? !c.shadowsAndFlowers : c.shadowsAndFlowers;
+      EXPECT_EQ(o->ActiveSelf(), shown) << rich;
     }
 
     std::vector<std::uint8_t> rgba;
