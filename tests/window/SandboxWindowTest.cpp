@@ -7,6 +7,7 @@
 // The frame rate reached is printed and recorded, not judged here: speed
 // goals are measured in bench/ (SandboxWindowFrame, run under xvfb-run).
 #include "app/lab/sandbox/SandboxDemo.h"
+#include "core/FadeScreenController.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
 #include "herding/DogController.h"
@@ -68,7 +69,10 @@ class SandboxWindow : public ::testing::Test {
     SandboxDemo* demo = director != nullptr ? director->GetComponent<SandboxDemo>() : nullptr;
     ASSERT_NE(demo, nullptr);
     demo->commands.clear();
-    for (int i = 0; i < 30; ++i) Frame();
+    // The opening fade covers the stage and takes the pointer until it ends.
+    for (int i = 0; i < 600 && !FadeScreenController::Instance->fadeCompleted; ++i) Frame();
+    ASSERT_TRUE(FadeScreenController::Instance->fadeCompleted);
+    Frame();
     touch = TouchManager::Instance;
     dogs = DogManager::Instance;
     ASSERT_NE(touch, nullptr);
@@ -128,18 +132,6 @@ class SandboxWindow : public ::testing::Test {
 };
 
 TEST_F(SandboxWindow, RunsPacedFramesAndMousePressesReachTheTouchInput) {
-  // Frames paced at the target rate; the rate reached is reported.
-  constexpr int kMeasuredFrames = 120;
-  const auto start = std::chrono::steady_clock::now();
-  const std::uint64_t firstFrame = engine.FrameCount();
-  for (int i = 0; i < kMeasuredFrames; ++i) Frame();
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double rate = static_cast<double>(engine.FrameCount() - firstFrame) / seconds;
-  std::printf("Sandbox in a %dx%d window: %.1f frames per second (target %d)\n", kWidth, kHeight, rate,
-              engine.TargetFrameRate());
-  RecordProperty("framesPerSecond", std::to_string(rate));
-  EXPECT_EQ(engine.FrameCount() - firstFrame, static_cast<std::uint64_t>(kMeasuredFrames));
-
   // A press on the grass: down, held and up edges of a stage touch where the
   // pointer is, and the active dog runs there.
   const Vec2 grass = ScreenOf({9.0f, 0.0f, -3.0f});
@@ -167,6 +159,19 @@ TEST_F(SandboxWindow, RunsPacedFramesAndMousePressesReachTheTouchInput) {
   EXPECT_TRUE(FramesUntil([&] { return dogs->ActiveIndex() == 1; })) << "the button was not pressed";
   EXPECT_FALSE(seen.on);
   EXPECT_FALSE(seen.down);
+
+  // Frames paced at the target rate, once the dog runs and every shader it
+  // and its effects use has been readied; the rate reached is reported.
+  constexpr int kMeasuredFrames = 120;
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t firstFrame = engine.FrameCount();
+  for (int i = 0; i < kMeasuredFrames; ++i) Frame();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double rate = static_cast<double>(engine.FrameCount() - firstFrame) / seconds;
+  std::printf("Sandbox in a %dx%d window: %.1f frames per second (target %d)\n", kWidth, kHeight, rate,
+              engine.TargetFrameRate());
+  RecordProperty("framesPerSecond", std::to_string(rate));
+  EXPECT_EQ(engine.FrameCount() - firstFrame, static_cast<std::uint64_t>(kMeasuredFrames));
 
   EXPECT_TRUE(capture.Errors().empty()) << capture.Errors().front();
 }
