@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
+#include "platform/UI.h"
 #include "platform/Window.h"
 
 #include <atomic>
@@ -45,6 +46,7 @@ int main() {
     return 1;
   }
   auto* renderer = static_cast<pasture::RenderSystem*>(engine.AddSystem(std::move(device)));
+  pasture::ui::StartUp(engine);
   auto load = engine.Scenes().LoadAsync(kStartScene);
   pasture::FrameLimiter limiter;
   while (!g_quit && !window->CloseRequested()) {

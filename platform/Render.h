@@ -8,7 +8,8 @@
 //   to back) -> AfterOpaque commands -> sky -> AfterSky commands ->
 //   transparent objects (back to front) -> AfterTransparent commands.
 // After every camera the screen overlay (the user interface's queue) is drawn
-// on top of the final image, in pixel coordinates.
+// on top of the final image, in pixel coordinates; frame systems that are
+// OverlayProviders fill their part of it at that moment.
 //
 // Backends: the null one (no GPU: headless runs and unit tests; state is kept
 // and culling runs, nothing is drawn) and OpenGL ES 3.0, either offscreen
@@ -101,6 +102,21 @@ struct RenderStats {
   int culled = 0;           ///< renderers outside every camera's view
   int shadowCasters = 0;    ///< draws into shadow maps
   int shadowMapSize = 0;    ///< of the last shadow map drawn, 0 for none
+};
+
+class RenderSystem;
+
+/// A frame system that puts its part of the screen overlay together when a
+/// frame is drawn rather than while the frame's components run (the user
+/// interface): the picture then shows the state the frame ended in, animation
+/// included, and frames stepped without drawing (headless runs before a
+/// screenshot) leave nothing queued behind.
+class OverlayProvider {
+ public:
+  virtual ~OverlayProvider() = default;
+  /// Called by RenderFrame after every camera, just before the overlay is
+  /// sorted and drawn; queue with `renderer.DrawScreenMesh/Texture`.
+  virtual void SubmitOverlay(RenderSystem& renderer) = 0;
 };
 
 class RenderSystem : public EngineSystem {

@@ -9,6 +9,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Storage.h"
+#include "platform/UI.h"
 
 #include <charconv>
 #include <cmath>
@@ -116,6 +117,7 @@ RunResult RunHeadless(const RunOptions& o) {
     // No GPU here, but cameras still cull, so that what asks whether a camera
     // sees it gets the same answer as on a screen.
     engine.AddSystem(RenderSystem::CreateNull());
+    ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     if (o.autoplay) log::Error("autoplay: no autoplay is available for this build");

@@ -6,6 +6,7 @@
 #include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
+#include "platform/UI.h"
 
 #include <stb_image_write.h>
 
@@ -107,6 +108,7 @@ ShotResult TakeShot(const ShotOptions& o) {
     // Only the asked-for moment is drawn; the frames before it are culled only.
     renderer->SetRenderEveryFrame(false);
     auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
+    ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     const auto dt = static_cast<float>(o.dt);

@@ -425,6 +425,11 @@ void RenderSystem::RenderFrame() {
     dev_->SetTarget(nullptr, nullptr, Vec4(0, 0, static_cast<float>(width_), static_cast<float>(height_)));
     dev_->Clear(true, true, Rgba{0, 0, 0, 1});
   }
+  if (engine != nullptr) {
+    for (const auto& system : engine->Systems()) {
+      if (auto* provider = dynamic_cast<OverlayProvider*>(system.get())) provider->SubmitOverlay(*this);
+    }
+  }
   DrawOverlay();
 
   f.queued.clear();

@@ -34,6 +34,16 @@ TEST(Shot, WritesAPictureOfTheAskedSize) {
   std::filesystem::remove(file);
 }
 
+// The interface's check scene: every panel, label and control loads, and the
+// shaders and fonts it draws with are there (a missing one logs an error,
+// which fails the shot).
+TEST(Shot, TheInterfaceCheckSceneDrawsCleanly) {
+  const auto file = std::filesystem::temp_directory_path() / "pasture-uicheck-test.png";
+  const LabOutput out = RunLab("shot UICheck --at 0.5 --out " + file.string() + " --size 480x270");
+  EXPECT_EQ(out.exitCode, 0);
+  std::filesystem::remove(file);
+}
+
 TEST(Shot, BadRequestsExitWithTheirCodes) {
   struct Case {
     const char* arguments;
