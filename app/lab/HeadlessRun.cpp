@@ -1,5 +1,8 @@
 #include "app/lab/HeadlessRun.h"
 
+#include "app/lab/Autoplay.h"
+#include "app/lab/StageTally.h"
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -14,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace pasture::lab {
 namespace {
@@ -120,7 +124,9 @@ RunResult RunHeadless(const RunOptions& o) {
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
-    if (o.autoplay) log::Error("autoplay: no autoplay is available for this build");
+    std::optional<Autoplay> autoplay;
+    if (o.autoplay) autoplay.emplace(o.seed);
+    StageTally tally;
 
     const double limit = o.seconds.value_or(kMaxRunSeconds);
     const auto dt = static_cast<float>(o.dt);
@@ -130,7 +136,9 @@ RunResult RunHeadless(const RunOptions& o) {
       // Frames of input as in the game, so that scripted touches (the
       // autoplay) begin, move and end like real ones.
       input::NewFrame();
+      if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
+      tally.Update();
       ++frame;
       if (op->IsDone() && !op->Succeeded()) break;
       if (!o.seconds && run::ResultsDue()) break;
@@ -144,6 +152,7 @@ RunResult RunHeadless(const RunOptions& o) {
         if (const auto* r = dynamic_cast<const RunReporter*>(c.get())) r->Report(result.summary);
       }
     }
+    tally.Report(result.summary);
     for (const std::string& name : o.watch) {
       const Object* w = engine.FindObject(name);
       if (w == nullptr) {

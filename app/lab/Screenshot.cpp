@@ -1,7 +1,10 @@
 #include "app/lab/Screenshot.h"
 
+#include "app/lab/Autoplay.h"
+
 #include "platform/Engine.h"
 #include "platform/GraphicsLevel.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -10,6 +13,7 @@
 
 #include <stb_image_write.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -65,6 +69,12 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
     } else if (a == "--size") {
       if (!value(v)) return false;
       if (!ParseSize(v, out.width, out.height)) return error = "--size takes WxH, each 16 to 8192", false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      const auto r = std::from_chars(v.data(), v.data() + v.size(), out.seed);
+      if (r.ec != std::errc() || r.ptr != v.data() + v.size()) return error = "--seed takes a whole number of 0 or more", false;
+    } else if (a == "--autoplay") {
+      out.autoplay = true;
     } else if (!a.empty() && a[0] == '-') {
       return error = "unknown option " + a, false;
     } else if (out.scene.empty()) {
@@ -91,7 +101,8 @@ ShotResult TakeShot(const ShotOptions& o) {
     return result;
   };
   log::Capture capture;
-  random::Seed(1);
+  random::Seed(o.seed);
+  input::Reset();
   if (o.level) graphics::SetLevelOverride(*o.level);
   struct ClearLevel {
     ~ClearLevel() { graphics::ClearLevelOverride(); }
@@ -112,12 +123,16 @@ ShotResult TakeShot(const ShotOptions& o) {
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     const auto dt = static_cast<float>(o.dt);
+    std::optional<Autoplay> autoplay;
+    if (o.autoplay) autoplay.emplace(o.seed);
     // The load finishes at the start of the first frame; run at least that one.
     const auto frames = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(o.at / o.dt)));
     for (std::uint64_t f = 0; f < frames; ++f) {
       // The last frame is drawn as part of its own step, with what the
       // frame queued for drawing.
       if (f + 1 == frames) render->SetRenderEveryFrame(true);
+      input::NewFrame();
+      if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
       if (op->IsDone() && !op->Succeeded()) break;
     }

@@ -1,0 +1,90 @@
+// A player for headless runs: it watches the stage and plays it through the
+// same touches a finger would give (input's Feed* calls, at the screen
+// positions of world points seen through the stage camera). It picks the
+// dog, then fetches strays from behind: it presses on the far side of a
+// stray from the flock, long enough that the dog's bark there drives the
+// stray back to the flock. Near a hazard (a death volume) it leaves the
+// flock alone, so that the chains cross it whole.
+// A development aid: the game never runs it.
+#pragma once
+
+#include "common/Vec.h"
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace pasture {
+class SheepController;
+}
+
+namespace pasture::lab {
+
+class Autoplay {
+ public:
+  /// The finger the autoplay touches with (its own key for input's Feed* calls).
+  static constexpr std::int64_t kFinger = 7;
+  /// How often a new command is considered. [Units: s]
+  static constexpr float kThinkInterval = 0.2f;
+  /// Longest wait for the dog to carry out a command. [Units: s]
+  static constexpr float kCommandTimeout = 6.0f;
+  /// The dog has carried out a command this near its point. [Units: wu]
+  static constexpr float kArrivedDistance = 1.0f;
+  /// Wait after the dog's bark for the stray to run home. [Units: s]
+  static constexpr float kSettleTime = 1.0f;
+  /// Distance behind a stray (away from the flock) where the dog barks. [Units: wu]
+  static constexpr float kBehindDistance = 2.2f;
+  /// How near the flock's centre a barked stray should end up. [Units: wu]
+  static constexpr float kLandingDistance = 3.5f;
+  /// Strays farther than this from the shepherd are left for later. [Units: wu]
+  static constexpr float kFetchReach = 26.0f;
+  /// Strays nearer the flock's centre than this find it on their own. [Units: wu]
+  static constexpr float kNoFetchDistance = 6.0f;
+  /// With the shepherd this near a death volume the flock is left alone. [Units: wu]
+  static constexpr float kHazardCalm = 7.0f;
+  /// Screen margin kept clear of touches. [Units: px]
+  static constexpr float kScreenMargin = 24.0f;
+  /// A touch this near the dog on screen would pick the dog instead. [Units: px]
+  static constexpr float kDogClearance = 40.0f;
+  /// Press of a plain tap (the dog selection). [Units: s]
+  static constexpr float kTapPress = 0.1f;
+
+  explicit Autoplay(std::uint64_t _seed);
+
+  /// Feeds this frame's touches; call after input::NewFrame and before the
+  /// engine's step.
+  void Feed(float _dt);
+
+ private:
+  struct Press {
+    Vec3 world{0.0f};
+    float holdTime = 0.0f;  ///< seconds to hold before lifting
+    float held = 0.0f;
+    bool down = false;
+    Vec2 screen{0.0f};
+  };
+
+  /// Screen position of a world point through the stage camera, when it is
+  /// on screen with the margin to spare.
+  std::optional<Vec2> ToScreen(Vec3 _world) const;
+  void StartPress(Vec3 _world, float _holdTime);
+  void StepPress(float _dt);
+  void Think(float _elapsed);
+  /// Gives the dog a bark behind the nearest stray worth fetching; false when
+  /// there is none.
+  bool FetchStray();
+  bool NearHazard(Vec3 _position) const;
+  void FindHazards();
+
+  std::mt19937 rng_;
+  std::optional<Press> press_;
+  float thinkTimer_ = 0.0f;
+  /// Time left for the dog on its last command; 0 when it is free.
+  float commandTimer_ = 0.0f;
+  Vec3 commandPoint_{0.0f};
+  bool hazardsFound_ = false;
+  std::vector<Vec3> hazards_;
+};
+
+}  // namespace pasture::lab
