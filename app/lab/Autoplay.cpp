@@ -114,9 +114,19 @@ void Autoplay::Think(float _elapsed) {
   const SheepManager* flock = SheepManager::Instance;
   if (dogs == nullptr || flock == nullptr || dogs->hasGoaled || dogs->DogCount() == 0) return;
   if (!hazardsFound_) FindHazards();
+  if (const ObjectController* shepherd = flock->Shephard()) {
+    // His walking direction from his steps, smoothed over a few thoughts.
+    const Vec3 at = shepherd->Position();
+    const Vec3 step = vec::Flat(at - lastShepherd_);
+    if (hasLastShepherd_ && vec::Length(step) > kStandingStep) {
+      heading_ = vec::Normalized(vec::Lerp(heading_, vec::Normalized(step), kHeadingSmoothing));
+    }
+    lastShepherd_ = at;
+    hasLastShepherd_ = true;
+  }
   if (dogs->ActiveIndex() < 0) {
     // No dog answers yet: a tap on the first one picks it.
-    if (const DogController* dog = dogs->dogList.front().Get()) StartPress(dog->Position() + Vec3{0.0f, 0.4f, 0.0f}, kTapPress);
+    if (const DogController* dog = dogs->dogList.front().Get()) StartPress(dog->Position() + kDogBodyLift, kTapPress);
     return;
   }
   const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
@@ -139,10 +149,13 @@ bool Autoplay::FetchStray() {
   if (shepherd == nullptr) return false;
   // Chains crossing a bridge or passing a cliff are left alone.
   if (NearHazard(shepherd->Position())) return false;
-  const Vec3 centre = flock->centerPos;
+  // The flock walks on while the dog runs and the stray flees: aim for
+  // where it will be.
+  const Vec3 centre = flock->centerPos + heading_ * kLeadDistance;
+  const Vec3 centreNow = flock->centerPos;
   const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
   const std::optional<Vec2> dogOnScreen = dog != nullptr ? ToScreen(dog->Position()) : std::nullopt;
-
+  const Vec3 heading = heading_;
   const SheepController* best = nullptr;
   Vec3 bestPoint{0.0f};
   float bestRange = 0.0f;
@@ -151,9 +164,14 @@ bool Autoplay::FetchStray() {
     const SheepController* sheep = entry.Get();
     if (sheep == nullptr || !Stray(*sheep)) continue;
     const Vec3 at = sheep->Position();
-    const float fromShepherd = vec::FlatDistance(at, shepherd->Position());
+    const Vec3 fromShepherdVector = vec::Flat(at - shepherd->Position());
+    const float fromShepherd = vec::Length(fromShepherdVector);
     const float fromCentre = vec::FlatDistance(at, centre);
-    if (fromShepherd > kFetchReach || fromCentre < kNoFetchDistance) continue;
+    if (fromShepherd > kFetchReach || vec::FlatDistance(at, centreNow) < kNoFetchDistance) continue;
+    const float ahead = vec::Dot(fromShepherdVector, heading);
+    const float aside = vec::Length(fromShepherdVector - heading * ahead);
+    // Strays close ahead of the shepherd will be passed near enough to join.
+    if (ahead > 0.0f && aside < kPassedNearEnough) continue;
     const Vec3 away = vec::Normalized(vec::Flat(at - centre));
     const Vec3 point = at + away * kBehindDistance;
     if (NearHazard(point) || NearHazard(at)) continue;
@@ -162,16 +180,16 @@ bool Autoplay::FetchStray() {
     if (dogOnScreen && vec::Length(*screenPoint - *dogOnScreen) < kDogClearance) continue;
     // The bark's range carries the stray from the dog to near the centre; it
     // stays short of the grouped sheep, which would scatter.
-    float range = std::clamp(fromCentre + kBehindDistance - kLandingDistance, 2.5f, dogs->barkingRange);
+    float range = std::clamp(fromCentre + kBehindDistance - kLandingDistance, kShortestBark, dogs->barkingRange);
     for (const Ref<SheepController>& other : flock->sheepList) {
       const SheepController* near = other.Get();
       if (near == nullptr || near->priority == 0 || near->priority > SheepController::kLastGrouped) continue;
       const float d = vec::Distance(near->Position(), point);
       range = std::min(range, d / flock->barkingForGroupRate - 0.2f);
     }
-    if (range < 2.5f) continue;
-    // Nearest the shepherd first: those are the ones about to be left behind.
-    const float score = fromShepherd;
+    if (range < kShortestBark) continue;
+    // Those falling behind first: they are about to be lost; then the nearest.
+    const float score = fromShepherd + (ahead > 0.0f ? kAheadPenalty : 0.0f);
     if (score < bestScore) {
       bestScore = score;
       best = sheep;

@@ -22,6 +22,7 @@ RIVER_BANK = 1.3                     # width of the sloping bank
 RIVER_DEPTH = 1.3
 BRIDGE_X = 3.0                       # centre line of the bridge
 BRIDGE_SCALE = 1.2                   # the deck model is 6 long
+BRIDGE_WIDEN = 1.5                   # wide enough for a chain with its side branches
 BRIDGE_HALF_LENGTH = 3.0 * BRIDGE_SCALE
 
 
@@ -77,7 +78,7 @@ SHEPHERD_START = (0.0, -68.0)
 # Each area: its route markers in walking order, its respawn point.
 AREAS = [
     ("Meadow", [(-1.5, -60.0), (2.5, -51.0), (4.5, -42.0), (3.0, -33.0)], (0.0, -64.0)),
-    ("River", [(0.5, -24.0), (-2.5, -15.0), (BRIDGE_X, -6.0), (BRIDGE_X, 6.0), (1.0, 13.0)], (1.0, -20.0)),
+    ("River", [(0.5, -24.0), (-1.5, -16.0), (BRIDGE_X, -9.0), (BRIDGE_X, 6.0), (1.0, 13.0)], (1.0, -20.0)),
     ("Hill", [(-4.0, 22.0), (-7.0, 32.0), (-4.0, 42.0), (1.5, 51.0), (0.0, 60.0)], (-2.0, 18.0)),
 ]
 # Volumes along the route: where, what they switch.
@@ -88,8 +89,8 @@ AREA_VOLUMES = [
 ]
 GOAL_VOLUME = (0.0, 60.0)
 GOAL_POINT = (0.0, 65.0)
-DIRT_PATH = [(0.0, -72.0), (-1.5, -60.0), (2.5, -51.0), (4.5, -42.0), (3.0, -33.0), (0.5, -24.0), (-2.5, -15.0),
-             (BRIDGE_X, -6.0), (BRIDGE_X, 6.0), (1.0, 13.0), (-4.0, 22.0), (-7.0, 32.0), (-4.0, 42.0),
+DIRT_PATH = [(0.0, -72.0), (-1.5, -60.0), (2.5, -51.0), (4.5, -42.0), (3.0, -33.0), (0.5, -24.0), (-1.5, -16.0),
+             (BRIDGE_X, -9.0), (BRIDGE_X, 6.0), (1.0, 13.0), (-4.0, 22.0), (-7.0, 32.0), (-4.0, 42.0),
              (1.5, 51.0), (0.0, 60.0), (0.0, 66.0)]
 
 # --- the sheep -----------------------------------------------------------------
@@ -100,8 +101,8 @@ SHEEP_NEAR = [(-4.0, -57.0), (5.5, -49.0), (7.5, -44.0), (6.5, -37.0), (-3.0, -2
               (-5.5, -13.0), (0.0, -9.0), (-2.0, 16.0), (-8.0, 25.0), (-10.5, 33.0), (-1.0, 45.0),
               (4.5, 52.0), (-3.5, 55.0)]
 # Strays: too far to see the flock; a dog must fetch them.
-SHEEP_FAR = [(-14.0, -54.0), (15.0, -45.0), (16.0, -30.0), (-15.0, -33.0), (-13.0, -8.0), (14.0, -14.0),
-             (12.0, 24.0), (-18.0, 40.0), (13.0, 42.0), (-12.0, 52.0), (11.0, 58.0), (14.0, 33.0)]
+SHEEP_FAR = [(-17.0, -54.0), (18.0, -45.0), (19.0, -30.0), (-18.0, -33.0), (-16.5, -8.0), (17.0, -14.0),
+             (16.0, 24.0), (-19.0, 40.0), (17.0, 42.0), (-16.0, 52.0), (15.0, 58.0), (18.0, 33.0)]
 
 # --- objects -------------------------------------------------------------------
 objects = []
@@ -134,7 +135,7 @@ def build():
     # Camera volumes along the walk will take over from this plain follower.
     add({"id": "camera", "name": "MainCamera", "position": ground(0, -80, 14), "rotation": [45, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 42, "nearClip": 0.3, "farClip": 250},
-                        {"type": "ShephardFollowCamera", "target": "shepherd", "offset": [0, 15, -12.5],
+                        {"type": "ShephardFollowCamera", "target": "shepherd", "offset": [0, 18, -14],
                          "lookOffset": [0, 0, 3.5]}]})
     # Camera shots go here, one volume per turn of the walk (river, hill, goal).
     add({"id": "cameraVolumes", "name": "CameraVolumes"})
@@ -164,14 +165,16 @@ def build():
                              "walkable": False, "visible": False}]})
         if abs(x - BRIDGE_X) < step:
             continue
-        add({"name": "RiverDeath%02d" % k, "position": [x, -RIVER_DEPTH + 0.2, zc], "rotation": [0, -yaw, 0],
-             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [step + 0.2, 1.2, 2 * RIVER_HALF + 0.6]},
+        # Only the deep channel drowns: a sheep jostled onto the bank wades
+        # back out.
+        add({"name": "RiverDeath%02d" % k, "position": [x, -RIVER_DEPTH + 0.05, zc], "rotation": [0, -yaw, 0],
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [step + 0.2, 0.9, 2 * RIVER_HALF + 0.4]},
                             {"type": "DeathCollisionController"}]})
     add({"name": "BridgeWalk", "layer": 15, "position": [BRIDGE_X, -0.06, 0.0], "components": [
-        {"type": "Geometry", "shape": "box", "size": [2.0, 0.12, 2 * BRIDGE_HALF_LENGTH + 0.4], "visible": False,
+        {"type": "Geometry", "shape": "box", "size": [2.0 * BRIDGE_WIDEN, 0.12, 2 * BRIDGE_HALF_LENGTH + 0.4], "visible": False,
          "collider": True}]})
     add({"prefab": "Bridge", "name": "Bridge", "position": [BRIDGE_X, 0.02, -BRIDGE_HALF_LENGTH],
-         "scale": [1, 1, BRIDGE_SCALE]})
+         "scale": [BRIDGE_WIDEN, 1, BRIDGE_SCALE]})
     add({"prefab": "Water", "name": "River", "position": [0, -0.38, 0.0],
          "scale": [8.2, 1, round((2 * RIVER_HALF + 2 * RIVER_BANK + 5.0) / 10, 2)]})
 
