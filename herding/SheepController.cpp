@@ -455,6 +455,7 @@ void SheepController::Died() {
   if (flock != nullptr && index >= 0 && static_cast<std::size_t>(index) < flock->sheepList.size() &&
       flock->sheepList[static_cast<std::size_t>(index)].Get() == this) {
     flock->sheepList[static_cast<std::size_t>(index)] = nullptr;
+    ++flock->deadSheepCount;
   }
   SetRotation(quat::Yaw(random::Range(0.0f, 360.0f)));
   const float heaven = flock != nullptr ? flock->distanceToHeaven : 0.0f;

@@ -9,6 +9,7 @@
 #include "herding/ShephardController.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
+#include "platform/Json.h"
 #include "platform/Object.h"
 
 #include <algorithm>
@@ -130,7 +131,10 @@ void SheepManager::RegisterObject(SheepController& _sheepController) {
   sheepList.emplace_back(&_sheepController);
   _sheepController.index = indexCount;
   ++indexCount;
-  if (dynamic_cast<const ShephardController*>(&_sheepController) != nullptr) shephard = &_sheepController;
+  if (dynamic_cast<const ShephardController*>(&_sheepController) != nullptr) {
+    shephard = &_sheepController;
+    shephardRegistered = true;
+  }
   indexEntries.emplace_back();
   if (indexFrame == Engine::Current().FrameCount()) {
     indexEntries.back().actor = &_sheepController;
@@ -139,6 +143,16 @@ void SheepManager::RegisterObject(SheepController& _sheepController) {
 }
 
 ObjectController* SheepManager::Shephard() const { return shephard.Get(); }
+
+int SheepManager::TotalSheepCount() const { return indexCount - (shephardRegistered ? 1 : 0); }
+
+void SheepManager::Report(Json& summary) const {
+  Json& sheep = summary["sheep"];
+  sheep["total"] = TotalSheepCount();
+  sheep["grouped"] = std::max(GroupedSheepCount(), 0);
+  sheep["dead"] = deadSheepCount;
+  sheep["goaled"] = goaledSheepCount;
+}
 
 bool SheepManager::Herd() const { return !GetObject().Children().empty(); }
 
@@ -271,7 +285,8 @@ void SheepManager::SearchIndexInto(const ObjectController& _asker, Nearest& _bes
          e = indexEntries[static_cast<std::size_t>(e)].next) {
       SheepController* c = indexEntries[static_cast<std::size_t>(e)].actor;
       // Emptied during the frame (a death, the goal): no longer a candidate.
-      if (c == nullptr || c->ObjectPtr() == self || sheepList[static_cast<std::size_t>(e)].Get() != c) continue;
+      // Tested before c is touched, so a stale entry is never dereferenced.
+      if (c == nullptr || sheepList[static_cast<std::size_t>(e)].Get() != c || c->ObjectPtr() == self) continue;
       _best.Offer(c, vec::Distance(c->Position(), position), e);
     }
   };
@@ -389,6 +404,7 @@ void SheepManager::Goal(Vec3 _postion) {
     if (sheep == nullptr || sheep->priority == 0 || sheep->priority > SheepController::kLastGrouped) continue;
     sheep->Goal(_postion);
     entry = nullptr;
+    ++goaledSheepCount;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "herding/ShephardSource.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "platform/RunReport.h"
 
 #include <cstdint>
 #include <vector>
@@ -26,7 +27,11 @@ class ObjectController;
 
 /// Also answers who the shepherd is (ShephardSource) until a stage manager
 /// that knows him better takes that over: it serves only while nobody else does.
-class SheepManager : public Component, public FlockSource, public NeighbourQuery, public ShephardSource {
+class SheepManager : public Component,
+                     public FlockSource,
+                     public NeighbourQuery,
+                     public ShephardSource,
+                     public RunReporter {
   PASTURE_COMPONENT(SheepManager)
 
  public:
@@ -69,6 +74,11 @@ class SheepManager : public Component, public FlockSource, public NeighbourQuery
   /// Room reserved in sheepList, so that registering allocates only past it.
   static constexpr int kReservedActors = 1024;
 
+  /// Sheep that died (each counted once) and sheep sent to the goal, for the
+  /// run's summary.
+  int deadSheepCount = 0;
+  int goaledSheepCount = 0;
+
   SheepManager() = default;
   ~SheepManager() override;
 
@@ -105,13 +115,20 @@ class SheepManager : public Component, public FlockSource, public NeighbourQuery
   bool Herd() const;
   /// The registered shepherd (the actor of priority 0), or null.
   ObjectController* Shephard() const override;
+  /// Registered sheep, the shepherd not counted.
+  int TotalSheepCount() const;
+  /// The sheep counts: total, grouped, dead and goaled.
+  void Report(Json& summary) const override;
 
   /// The plain list walk of GetNearestObject, without the spatial index; the
   /// indexed search must give the same answer.
   ObjectController* GetNearestObjectByScan(ObjectController& _objectController, float _farlimit,
                                            ObjectType _objectType);
-  /// An actor of the list moved itself: keeps the spatial index exact within
-  /// the frame.
+  /// An actor of the list moved: keeps the spatial index exact within the
+  /// frame. The sheep and the shepherd report their own steps; whatever else
+  /// moves a listed actor during the frame's update pass must report it too
+  /// (moves before that pass, physics and trigger volumes, need not: the index
+  /// is rebuilt on the first search of each frame).
   void Moved(const SheepController& _sheepController);
 
  private:
@@ -128,6 +145,7 @@ class SheepManager : public Component, public FlockSource, public NeighbourQuery
   std::vector<IndexEntry> indexEntries;
   std::uint64_t indexFrame = ~std::uint64_t{0};
   Ref<SheepController> shephard;
+  bool shephardRegistered = false;
 
   void RefreshIndex();
   void Link(std::int32_t _entry, std::int32_t _bucket);
