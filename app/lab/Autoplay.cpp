@@ -1,8 +1,10 @@
 #include "app/lab/Autoplay.h"
 
+#include "camera/CameraManager.h"
 #include "core/SystemManager.h"
 #include "herding/DeathCollisionController.h"
 #include "herding/DogManager.h"
+#include "herding/PathManager.h"
 #include "herding/SheepManager.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -18,9 +20,10 @@ namespace pasture::lab {
 
 namespace {
 
+// A sheep alone and standing; one on the move is fleeing a bark already or
+// walking to the parent it found.
 bool Stray(const SheepController& _sheep) {
-  return _sheep.priority > SheepController::kLastGrouped &&
-         (_sheep.sheepStatus == SheepStatus::Staying || _sheep.sheepStatus == SheepStatus::MovingToPath);
+  return _sheep.priority > SheepController::kLastGrouped && _sheep.sheepStatus == SheepStatus::Staying;
 }
 
 }  // namespace
@@ -104,9 +107,19 @@ void Autoplay::FindHazards() {
   }
 }
 
-bool Autoplay::NearHazard(Vec3 _position) const {
+bool Autoplay::NearHazard(Vec3 _position, float _distance) const {
   return std::any_of(hazards_.begin(), hazards_.end(),
-                     [&](Vec3 h) { return vec::FlatDistance(h, _position) < kHazardCalm; });
+                     [&](Vec3 h) { return vec::FlatDistance(h, _position) < _distance; });
+}
+
+bool Autoplay::HasCommand(const DogController& _dog) {
+  if (!_dog.pathManager) return false;
+  const PathManager& queue = *_dog.pathManager;
+  for (std::size_t i = static_cast<std::size_t>(std::max(queue.currentIndex, 0)); i < queue.pathes.size(); ++i) {
+    if (queue.pathes[i]->isImportant) return true;
+  }
+  // The bark itself, once the point is passed.
+  return _dog.dogStatus == DogController::DogStatus::Barking;
 }
 
 void Autoplay::Think(float _elapsed) {
@@ -114,6 +127,11 @@ void Autoplay::Think(float _elapsed) {
   const SheepManager* flock = SheepManager::Instance;
   if (dogs == nullptr || flock == nullptr || dogs->hasGoaled || dogs->DogCount() == 0) return;
   if (!hazardsFound_) FindHazards();
+  // While a shot forbids play the stage controls are hidden, and a touch
+  // during a blend is dropped: a player waits.
+  if (const CameraManager* camera = CameraManager::Instance) {
+    if (!camera->IsPlayable() || camera->IsWhileCameraTransition()) return;
+  }
   if (const ObjectController* shepherd = flock->Shephard()) {
     // His walking direction from his steps, smoothed over a few thoughts.
     const Vec3 at = shepherd->Position();
@@ -133,7 +151,9 @@ void Autoplay::Think(float _elapsed) {
   if (dog == nullptr) return;
   if (commandTimer_ > 0.0f) {
     commandTimer_ -= _elapsed;
-    if (vec::FlatDistance(dog->Position(), commandPoint_) < kArrivedDistance) {
+    // Done when the dog has reached the point, or when it has none left: a
+    // camera volume calls the dogs back beside the shepherd.
+    if (vec::FlatDistance(dog->Position(), commandPoint_) < kArrivedDistance || !HasCommand(*dog)) {
       commandTimer_ = std::min(commandTimer_, kSettleTime);
     }
     if (commandTimer_ > 0.0f) return;
@@ -148,7 +168,7 @@ bool Autoplay::FetchStray() {
   const ObjectController* shepherd = flock->Shephard();
   if (shepherd == nullptr) return false;
   // Chains crossing a bridge or passing a cliff are left alone.
-  if (NearHazard(shepherd->Position())) return false;
+  if (NearHazard(shepherd->Position(), kHazardCalm)) return false;
   // The flock walks on while the dog runs and the stray flees: aim for
   // where it will be.
   const Vec3 centre = flock->centerPos + heading_ * kLeadDistance;
@@ -173,14 +193,23 @@ bool Autoplay::FetchStray() {
     // Strays close ahead of the shepherd will be passed near enough to join.
     if (ahead > 0.0f && aside < kPassedNearEnough) continue;
     const Vec3 away = vec::Normalized(vec::Flat(at - centre));
-    const Vec3 point = at + away * kBehindDistance;
-    if (NearHazard(point) || NearHazard(at)) continue;
-    const std::optional<Vec2> screenPoint = ToScreen(point);
-    if (!screenPoint) continue;
-    if (dogOnScreen && vec::Length(*screenPoint - *dogOnScreen) < kDogClearance) continue;
+    if (NearHazard(at, kHazardMargin)) continue;
+    // Behind the stray, or closer behind it when that is past the screen's edge.
+    Vec3 point{0.0f};
+    float behind = 0.0f;
+    for (const float distance : kBehindDistances) {
+      const Vec3 candidate = at + away * distance;
+      const std::optional<Vec2> screenPoint = ToScreen(candidate);
+      if (!screenPoint || NearHazard(candidate, kHazardMargin)) continue;
+      if (dogOnScreen && vec::Length(*screenPoint - *dogOnScreen) < kDogClearance) continue;
+      point = candidate;
+      behind = distance;
+      break;
+    }
+    if (behind == 0.0f) continue;
     // The bark's range carries the stray from the dog to near the centre; it
     // stays short of the grouped sheep, which would scatter.
-    float range = std::clamp(fromCentre + kBehindDistance - kLandingDistance, kShortestBark, dogs->barkingRange);
+    float range = std::clamp(fromCentre + behind - kLandingDistance, kShortestBark, dogs->barkingRange);
     for (const Ref<SheepController>& other : flock->sheepList) {
       const SheepController* near = other.Get();
       if (near == nullptr || near->priority == 0 || near->priority > SheepController::kLastGrouped) continue;

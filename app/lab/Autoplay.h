@@ -18,6 +18,7 @@
 #include <vector>
 
 namespace pasture {
+class DogController;
 class SheepController;
 }
 
@@ -34,12 +35,13 @@ class Autoplay {
   /// The dog has carried out a command this near its point. [Units: wu]
   static constexpr float kArrivedDistance = 1.0f;
   /// Wait after the dog's bark for the stray to run home. [Units: s]
-  static constexpr float kSettleTime = 0.2f;
+  static constexpr float kSettleTime = 0.6f;
   /// How far ahead of the flock's centre a stray is driven, for the flock
   /// walks on meanwhile. [Units: wu]
   static constexpr float kLeadDistance = 4.0f;
-  /// Distance behind a stray (away from the flock) where the dog barks. [Units: wu]
-  static constexpr float kBehindDistance = 2.2f;
+  /// Distances behind a stray (away from the flock) where the dog may bark,
+  /// best first. [Units: wu]
+  static constexpr float kBehindDistances[] = {2.2f, 1.2f};
   /// How near the flock's centre a barked stray should end up. [Units: wu]
   static constexpr float kLandingDistance = 5.0f;
   /// Strays farther than this from the shepherd are left for later. [Units: wu]
@@ -55,6 +57,8 @@ class Autoplay {
   static constexpr float kShortestBark = 2.5f;
   /// With the shepherd this near a death volume the flock is left alone. [Units: wu]
   static constexpr float kHazardCalm = 7.0f;
+  /// Strays and bark points this near a death volume are not driven. [Units: wu]
+  static constexpr float kHazardMargin = 3.5f;
   /// Screen margin kept clear of touches. [Units: px]
   static constexpr float kScreenMargin = 24.0f;
   /// A touch this near the dog on screen would pick the dog instead. [Units: px]
@@ -92,7 +96,9 @@ class Autoplay {
   /// Gives the dog a bark behind the nearest stray worth fetching; false when
   /// there is none.
   bool FetchStray();
-  bool NearHazard(Vec3 _position) const;
+  bool NearHazard(Vec3 _position, float _distance) const;
+  /// The dog still has a commanded point ahead, or is barking at one.
+  static bool HasCommand(const DogController& _dog);
   void FindHazards();
 
   std::mt19937 rng_;

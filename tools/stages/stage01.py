@@ -101,8 +101,8 @@ SHEEP_NEAR = [(-4.0, -57.0), (5.5, -49.0), (7.5, -44.0), (6.5, -37.0), (-3.0, -2
               (-5.5, -13.0), (0.0, -9.0), (-2.0, 16.0), (-8.0, 25.0), (-10.5, 33.0), (-1.0, 45.0),
               (4.5, 52.0), (-3.5, 55.0)]
 # Strays: too far to see the flock; a dog must fetch them.
-SHEEP_FAR = [(-17.0, -54.0), (18.0, -45.0), (19.0, -30.0), (-18.0, -33.0), (-16.5, -8.0), (17.0, -14.0),
-             (16.0, 24.0), (-19.0, 40.0), (17.0, 42.0), (-16.0, 52.0), (15.0, 58.0), (18.0, 33.0)]
+SHEEP_FAR = [(-15.5, -54.0), (16.0, -45.0), (16.5, -30.0), (-16.0, -33.0), (-15.0, -9.0), (16.0, -14.0),
+             (15.0, 24.0), (-17.0, 40.0), (15.5, 42.0), (-15.0, 52.0), (14.5, 58.0), (16.0, 33.0)]
 
 # --- objects -------------------------------------------------------------------
 objects = []
@@ -132,13 +132,13 @@ def build():
         {"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
          "ambientIntensity": 0.8, "skyTopColor": "#5f9ee0", "skyHorizonColor": "#d6ecf7",
          "skyGroundColor": "#a8c39a", "shadowDistance": 60}]})
-    # Camera volumes along the walk will take over from this plain follower.
+    # The camera is directed by shots: an opening turn round the shepherd
+    # while nobody may play yet, then the follow shot; volumes along the walk
+    # change the view at the river, on the hill and before the goal.
     add({"id": "camera", "name": "MainCamera", "position": ground(0, -80, 14), "rotation": [45, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 42, "nearClip": 0.3, "farClip": 250},
-                        {"type": "ShephardFollowCamera", "target": "shepherd", "offset": [0, 18, -14],
-                         "lookOffset": [0, 0, 3.5]}]})
-    # Camera shots go here, one volume per turn of the walk (river, hill, goal).
-    add({"id": "cameraVolumes", "name": "CameraVolumes"})
+                        {"type": "CameraManager", "startCamera": ["shotOpening", "shotFollow"]}]})
+    cameras()
     add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
     add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
     add({"prefab": "SoundManager"})
@@ -213,6 +213,42 @@ def build():
 
     actors()
     dressing()
+
+
+# Shots: (id, name, fields). Kinds: 3 follows at an offset and aims at the
+# shepherd, 5 circles him, 1 stands still and turns after him, 7 glides
+# between two points watching him. Blends ease in and out (mode 3, half sine).
+FOLLOW = {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [0, 19, -13], "targetObj": "shepherd",
+          "targetOffset": [0, 0, 1.5], "fieldOfView": 45, "transitionMode": 3, "transitionTime": 1.5}
+SHOTS = [
+    ("shotOpening", "ShotOpening", {"controllType": 5, "targetObj": "shepherd", "targetOffset": [0, 1, 0],
+                                    "startCameraPos": [-9, 6, 9], "rotateAxis": [0, 1, 0], "rotateAngle": 150,
+                                    "limitTime": 5, "startFov": 45, "endFov": 40, "lerpMode": 3,
+                                    "playable": False}),
+    ("shotFollow", "ShotFollow", FOLLOW),
+    ("shotRiver", "ShotRiver", {"controllType": 1, "cameraPos": [15, 16, -4], "targetObj": "shepherd",
+                                "targetOffset": [0, 0, 2], "fieldOfView": 50, "transitionMode": 3,
+                                "transitionTime": 2}),
+    ("shotHill", "ShotHill", {"controllType": 7, "startCameraPos": [-2, 19, 12], "endCameraPos": [-2, 19, 38],
+                              "targetObj": "shepherd", "targetOffset": [0, 0, 3], "limitTime": 18,
+                              "startFov": 46, "endFov": 46, "transitionMode": 3, "transitionTime": 2}),
+    ("shotGoal", "ShotGoal", dict(FOLLOW, cameraOffset=[0, 22, -15], targetOffset=[0, 0, 6], fieldOfView=44,
+                                  transitionTime=2)),
+]
+# Camera volumes across the walk: (name, x, z, shots).
+CAMERA_VOLUMES = [
+    ("CameraVolumeRiver", -1.0, -19.0, ["shotRiver"]),
+    ("CameraVolumeBridge", BRIDGE_X, 8.0, ["shotFollow"]),
+    ("CameraVolumeHill", -5.5, 27.0, ["shotHill"]),
+    ("CameraVolumeGoal", 0.5, 49.0, ["shotGoal"]),
+]
+
+
+def cameras():
+    for sid, name, fields in SHOTS:
+        add({"id": sid, "name": name, "components": [dict({"type": "CameraControllObject"}, **fields)]})
+    for name, x, z, shots in CAMERA_VOLUMES:
+        volume(name, x, z, [14, 3, 2], [{"type": "CameraCollisionController", "cameraControllObjects": shots}])
 
 
 def actors():
