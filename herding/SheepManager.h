@@ -137,6 +137,11 @@ class SheepManager : public Component,
   /// date by Moved within it. Buckets of cells (hashed) hold intrusive lists.
   struct IndexEntry {
     SheepController* actor = nullptr;  ///< valid for the frame it was indexed in
+    const Object* object = nullptr;    ///< the actor's scene object, for the self test
+    /// The list entry as indexed: an entry emptied since no longer matches.
+    Ref<SheepController> listed;
+    /// Where the actor stood when indexed or last reported. [Units: wu]
+    Vec3 position{0.0f};
     std::int32_t bucket = -1;
     std::int32_t next = -1;
     std::int32_t prev = -1;
