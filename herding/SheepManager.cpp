@@ -155,7 +155,7 @@ int SheepManager::TotalSheepCount() const { return indexCount - (shephardRegiste
 void SheepManager::Report(Json& summary) const {
   Json& sheep = summary["sheep"];
   sheep["total"] = TotalSheepCount();
-  sheep["grouped"] = std::max(GroupedSheepCount(), 0);
+  sheep["grouped"] = GroupedSheepCount();
   sheep["dead"] = deadSheepCount;
   sheep["goaled"] = goaledSheepCount;
 }

@@ -110,7 +110,9 @@ class SheepManager : public Component,
 
   Vec3 CenterPosition() const override { return centerPos; }
   float BarkingDirMargeRate() const { return barkingDirMargeRate; }
-  int GroupedSheepCount() const override { return groupedSheepCount - 1; }
+  /// The grouped sheep without the shepherd; 0, not -1, before the first
+  /// count and in a flock without a shepherd.
+  int GroupedSheepCount() const override { return groupedSheepCount > 0 ? groupedSheepCount - 1 : 0; }
   /// Whether some sheep that has been grouped at least once still exists.
   bool Herd() const;
   /// The registered shepherd (the actor of priority 0), or null.
