@@ -179,12 +179,12 @@ void AddBox(MeshData& out, Vec3 center, Vec3 size, Rgba color, const Quat& rotat
   }
 }
 
-void AddSphere(MeshData& out, Vec3 center, Vec3 radii, int subdivisions, Rgba color) {
+void Icosphere(int subdivisions, std::vector<Vec3>& v, std::vector<std::array<std::uint32_t, 3>>& faces) {
   const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-  std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+       {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
   for (Vec3& p : v) p = glm::normalize(p);
-  std::vector<std::array<std::uint32_t, 3>> faces = {
+  faces = {
       {0, 11, 5}, {0, 5, 1}, {0, 1, 7}, {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
       {3, 9, 4}, {3, 4, 2}, {3, 2, 6}, {3, 6, 8}, {3, 8, 9}, {4, 9, 5}, {2, 4, 11}, {6, 2, 10}, {8, 6, 7}, {9, 8, 1}};
   for (int s = 0; s < std::clamp(subdivisions, 0, 3); ++s) {
@@ -199,6 +199,7 @@ void AddSphere(MeshData& out, Vec3 center, Vec3 radii, int subdivisions, Rgba co
       return i;
     };
     std::vector<std::array<std::uint32_t, 3>> next;
+    next.reserve(faces.size() * 4);
     for (const auto& f : faces) {
       const std::uint32_t a = middle(f[0], f[1]);
       const std::uint32_t b = middle(f[1], f[2]);
@@ -210,6 +211,12 @@ void AddSphere(MeshData& out, Vec3 center, Vec3 radii, int subdivisions, Rgba co
     }
     faces.swap(next);
   }
+}
+
+void AddSphere(MeshData& out, Vec3 center, Vec3 radii, int subdivisions, Rgba color) {
+  std::vector<Vec3> v;
+  std::vector<std::array<std::uint32_t, 3>> faces;
+  Icosphere(subdivisions, v, faces);
   for (const auto& f : faces) {
     AddTriangle(out, center + v[f[0]] * radii, center + v[f[1]] * radii, center + v[f[2]] * radii, color);
   }

@@ -16,6 +16,7 @@
 #include "common/Rgba.h"
 #include "common/Vec.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -145,6 +146,9 @@ namespace meshgen {
 
 /// A box of `size` centred on `center`, turned by `rotation`.
 void AddBox(MeshData& out, Vec3 center, Vec3 size, Rgba color, const Quat& rotation = Quat(1, 0, 0, 0));
+/// The unit icosphere: the icosahedron split `subdivisions` times (clamped
+/// to 0..3), corners shared between faces, triangles clockwise from outside.
+void Icosphere(int subdivisions, std::vector<Vec3>& corners, std::vector<std::array<std::uint32_t, 3>>& faces);
 /// A faceted sphere (an icosphere of `subdivisions` 0..3) scaled to `radii`.
 void AddSphere(MeshData& out, Vec3 center, Vec3 radii, int subdivisions, Rgba color);
 /// A cylinder or cone along +y from `base`, `sides` 3..64, top radius may be 0.

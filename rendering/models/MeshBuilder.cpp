@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <utility>
 
 namespace pasture::models {
@@ -102,40 +101,12 @@ void MeshBuilder::Box(Vec3 center, Vec3 size, Rgba color, float chamfer) {
 }
 
 void MeshBuilder::Ball(Vec3 center, Vec3 radii, int detail, Rgba color, float lumps, std::uint32_t seed) {
-  const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-  std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  for (Vec3& p : v) p = vec::Normalized(p);
-  std::vector<std::array<std::uint32_t, 3>> faces = {
-      {0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-      {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},   {4, 9, 5}, {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
   // Facets on a ball smaller than this are below a pixel from the game's
   // camera; the plain icosahedron costs a quarter of the triangles.
   if (std::max({radii.x, radii.y, radii.z}) < 0.03f) detail = 0;
-  for (int s = 0; s < std::clamp(detail, 0, 2); ++s) {
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> mid;
-    auto middle = [&](std::uint32_t a, std::uint32_t b) {
-      const auto key = std::minmax(a, b);
-      const auto it = mid.find(key);
-      if (it != mid.end()) return it->second;
-      v.push_back(vec::Normalized(v[a] + v[b]));
-      const auto i = static_cast<std::uint32_t>(v.size() - 1);
-      mid.emplace(key, i);
-      return i;
-    };
-    std::vector<std::array<std::uint32_t, 3>> next;
-    next.reserve(faces.size() * 4);
-    for (const auto& f : faces) {
-      const std::uint32_t a = middle(f[0], f[1]);
-      const std::uint32_t b = middle(f[1], f[2]);
-      const std::uint32_t c = middle(f[2], f[0]);
-      next.push_back({f[0], a, c});
-      next.push_back({f[1], b, a});
-      next.push_back({f[2], c, b});
-      next.push_back({a, b, c});
-    }
-    faces.swap(next);
-  }
+  std::vector<Vec3> v;
+  std::vector<std::array<std::uint32_t, 3>> faces;
+  meshgen::Icosphere(std::clamp(detail, 0, 2), v, faces);
   // Corners are shared between faces, so the lumps never open a crack.
   for (std::size_t i = 0; i < v.size(); ++i) {
     const float k = 1.0f + lumps * (2.0f * Hash01(seed * 7919u + static_cast<std::uint32_t>(i) * 104729u) - 1.0f);

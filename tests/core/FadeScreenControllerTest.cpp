@@ -68,21 +68,21 @@ TEST_F(FadeScreenControllerTest, EachFadeEndsAtItsCoverAndReportsItself) {
   ASSERT_TRUE(fade->image);
   EXPECT_EQ(Cover(), 1.0f) << "a scene starts covered, ready to fade in";
   struct Case {
-    void (FadeScreenController::*fade)(float);
+    void (*start)(FadeScreenController&);
     const char* state;
     float cover;
   };
   const Case cases[] = {
-      {&FadeScreenController::FadeIn, "FadeIn", 0.0f},
-      {&FadeScreenController::FadeZeroToHalf, "FadeZeroToHalf", 0.5f},
-      {&FadeScreenController::FadeHalfToOne, "FadeHalfToOne", 1.0f},
-      {&FadeScreenController::FadeOneToHalf, "FadeOneToHalf", 0.5f},
-      {&FadeScreenController::FadeHalfToZero, "FadeHalfToZero", 0.0f},
-      {&FadeScreenController::FadeOut, "FadeOut", 1.0f},
+      {[](FadeScreenController& f) { f.FadeIn(1.0f); }, "FadeIn", 0.0f},
+      {[](FadeScreenController& f) { f.FadeZeroToHalf(1.0f); }, "FadeZeroToHalf", 0.5f},
+      {[](FadeScreenController& f) { f.FadeHalfToOne(1.0f); }, "FadeHalfToOne", 1.0f},
+      {[](FadeScreenController& f) { f.FadeOneToHalf(1.0f); }, "FadeOneToHalf", 0.5f},
+      {[](FadeScreenController& f) { f.FadeHalfToZero(1.0f); }, "FadeHalfToZero", 0.0f},
+      {[](FadeScreenController& f) { f.FadeOut(1.0f); }, "FadeOut", 1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.state);
-    (fade->*c.fade)(1.0f);
+    c.start(*fade);
     EXPECT_FALSE(fade->fadeCompleted);
     EXPECT_TRUE(fade->anim->IsInState(c.state));
     EXPECT_GT(RunToCompletion(), 0.0f);
@@ -173,19 +173,19 @@ TEST_F(FadeScreenControllerTest, TheCoverTakesThePointerWhileItShows) {
   EXPECT_TRUE(ui::IsOverUi(middle)) << "covered at the start";
   struct Case {
     const char* name;
-    void (FadeScreenController::*fade)(float);
+    void (*start)(FadeScreenController&);
     bool taken;
   };
   const Case cases[] = {
-      {"cleared", &FadeScreenController::FadeIn, false},
-      {"half covered behind a menu", &FadeScreenController::FadeZeroToHalf, true},
-      {"covered", &FadeScreenController::FadeHalfToOne, true},
-      {"back to half", &FadeScreenController::FadeOneToHalf, true},
-      {"cleared again", &FadeScreenController::FadeHalfToZero, false},
+      {"cleared", [](FadeScreenController& f) { f.FadeIn(1.0f); }, false},
+      {"half covered behind a menu", [](FadeScreenController& f) { f.FadeZeroToHalf(1.0f); }, true},
+      {"covered", [](FadeScreenController& f) { f.FadeHalfToOne(1.0f); }, true},
+      {"back to half", [](FadeScreenController& f) { f.FadeOneToHalf(1.0f); }, true},
+      {"cleared again", [](FadeScreenController& f) { f.FadeHalfToZero(1.0f); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    (fade->*c.fade)(1.0f);
+    c.start(*fade);
     ASSERT_GT(RunToCompletion(), 0.0f);
     engine.Step(kFrame);
     EXPECT_EQ(ui::IsOverUi(middle), c.taken);
