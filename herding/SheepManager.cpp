@@ -24,10 +24,12 @@ namespace {
 // The index's ground cells: about the push range of an actor, so that a
 // neighbour search looks at a few cells. Cells hash into a fixed number of
 // buckets; two cells sharing a bucket only cost a few extra distance tests.
-constexpr float kCellSize = 2.0f;
+constexpr float kCellSize = 1.0f;
 constexpr std::int32_t kBucketCount = 4096;  // a power of two
 // A search wider than this many cells walks the list instead.
 constexpr std::int64_t kMaxSearchedCells = 64;
+// Room on the squared-distance pre-tests, far above float rounding.
+constexpr float kPruneMargin = 1.001f;
 // Positions beyond this are not indexed by cell but searched by walking.
 constexpr float kIndexedExtent = 1.0e6f;
 
@@ -137,8 +139,12 @@ void SheepManager::RegisterObject(SheepController& _sheepController) {
   }
   indexEntries.emplace_back();
   if (indexFrame == Engine::Current().FrameCount()) {
-    indexEntries.back().actor = &_sheepController;
-    Link(i, BucketOf(_sheepController.Position()));
+    IndexEntry& entry = indexEntries.back();
+    entry.actor = &_sheepController;
+    entry.object = _sheepController.ObjectPtr();
+    entry.listed = sheepList.back();
+    entry.position = _sheepController.Position();
+    Link(i, BucketOf(entry.position));
   }
 }
 
@@ -149,7 +155,7 @@ int SheepManager::TotalSheepCount() const { return indexCount - (shephardRegiste
 void SheepManager::Report(Json& summary) const {
   Json& sheep = summary["sheep"];
   sheep["total"] = TotalSheepCount();
-  sheep["grouped"] = std::max(GroupedSheepCount(), 0);
+  sheep["grouped"] = GroupedSheepCount();
   sheep["dead"] = deadSheepCount;
   sheep["goaled"] = goaledSheepCount;
 }
@@ -193,6 +199,9 @@ SheepController* SheepManager::GetGroupedObject(SheepController& _sheepControlle
     if (_sheepController.firstTimeGrouped) {
       _sheepController.GetObject().SetParent(&GetObject(), true);
       _sheepController.firstTimeGrouped = false;
+      // Kept in place, but its position is now made from the flock's
+      // transform: to the bit it may differ.
+      Moved(_sheepController);
     }
     _sheepController.priority = c->priority + 1;
   }
@@ -280,18 +289,43 @@ void SheepManager::SearchIndexInto(const ObjectController& _asker, Nearest& _bes
     return;
   }
   const Object* self = _asker.ObjectPtr();
+  // Candidates farther than the best so far are passed over before their
+  // distance is taken, and so are whole cells. The margin keeps rounding from
+  // ever passing over one that the exact test would take (or tie with).
+  const auto beyond = [&](float _distanceSquared) { return _distanceSquared > _best.limit * _best.limit * kPruneMargin; };
   const auto visit = [&](std::int32_t _bucket) {
     for (std::int32_t e = indexBuckets[static_cast<std::size_t>(_bucket)]; e >= 0;
          e = indexEntries[static_cast<std::size_t>(e)].next) {
-      SheepController* c = indexEntries[static_cast<std::size_t>(e)].actor;
+      const IndexEntry& entry = indexEntries[static_cast<std::size_t>(e)];
+      SheepController* c = entry.actor;
       // Emptied during the frame (a death, the goal): no longer a candidate.
       // Tested before c is touched, so a stale entry is never dereferenced.
-      if (c == nullptr || sheepList[static_cast<std::size_t>(e)].Get() != c || c->ObjectPtr() == self) continue;
-      _best.Offer(c, vec::Distance(c->Position(), position), e);
+      if (c == nullptr || !(sheepList[static_cast<std::size_t>(e)] == entry.listed) || entry.object == self) {
+        continue;
+      }
+      const Vec3 d = entry.position - position;
+      if (beyond(d.x * d.x + d.y * d.y + d.z * d.z)) continue;
+      // The position kept with the entry is the actor's own (every move
+      // within the frame is reported), so the distance is the scan's, to
+      // the bit.
+      _best.Offer(c, vec::Distance(entry.position, position), e);
     }
   };
+  // The asker's own cell first, where the nearest usually is; then the rest
+  // of the box, each cell only while it could still hold someone nearer.
+  const std::int32_t cx = CellOf(position.x);
+  const std::int32_t cz = CellOf(position.z);
+  visit(BucketOfCell(cx, cz));
   for (std::int32_t z = z0; z <= z1; ++z) {
-    for (std::int32_t x = x0; x <= x1; ++x) visit(BucketOfCell(x, z));
+    const float dz = std::max({static_cast<float>(z) * kCellSize - position.z, 0.0f,
+                               position.z - static_cast<float>(z + 1) * kCellSize});
+    for (std::int32_t x = x0; x <= x1; ++x) {
+      if (x == cx && z == cz) continue;
+      const float dx = std::max({static_cast<float>(x) * kCellSize - position.x, 0.0f,
+                                 position.x - static_cast<float>(x + 1) * kCellSize});
+      if (beyond(dx * dx + dz * dz)) continue;
+      visit(BucketOfCell(x, z));
+    }
   }
   visit(kFarBucket);
 }
@@ -355,7 +389,10 @@ void SheepManager::RefreshIndex() {
     entry = IndexEntry{};
     entry.actor = sheepList[i].Get();
     if (entry.actor == nullptr) continue;
-    Link(static_cast<std::int32_t>(i), BucketOf(entry.actor->Position()));
+    entry.listed = sheepList[i];
+    entry.object = entry.actor->ObjectPtr();
+    entry.position = entry.actor->Position();
+    Link(static_cast<std::int32_t>(i), BucketOf(entry.position));
   }
 }
 
@@ -365,7 +402,8 @@ void SheepManager::Moved(const SheepController& _sheepController) {
   if (i < 0 || static_cast<std::size_t>(i) >= indexEntries.size()) return;
   IndexEntry& entry = indexEntries[static_cast<std::size_t>(i)];
   if (entry.actor != &_sheepController) return;
-  const std::int32_t bucket = BucketOf(_sheepController.Position());
+  entry.position = _sheepController.Position();
+  const std::int32_t bucket = BucketOf(entry.position);
   if (bucket == entry.bucket) return;
   Unlink(i);
   Link(i, bucket);

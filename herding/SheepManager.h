@@ -110,7 +110,9 @@ class SheepManager : public Component,
 
   Vec3 CenterPosition() const override { return centerPos; }
   float BarkingDirMargeRate() const { return barkingDirMargeRate; }
-  int GroupedSheepCount() const override { return groupedSheepCount - 1; }
+  /// The grouped sheep without the shepherd; 0, not -1, before the first
+  /// count and in a flock without a shepherd.
+  int GroupedSheepCount() const override { return groupedSheepCount > 0 ? groupedSheepCount - 1 : 0; }
   /// Whether some sheep that has been grouped at least once still exists.
   bool Herd() const;
   /// The registered shepherd (the actor of priority 0), or null.
@@ -137,6 +139,11 @@ class SheepManager : public Component,
   /// date by Moved within it. Buckets of cells (hashed) hold intrusive lists.
   struct IndexEntry {
     SheepController* actor = nullptr;  ///< valid for the frame it was indexed in
+    const Object* object = nullptr;    ///< the actor's scene object, for the self test
+    /// The list entry as indexed: an entry emptied since no longer matches.
+    Ref<SheepController> listed;
+    /// Where the actor stood when indexed or last reported. [Units: wu]
+    Vec3 position{0.0f};
     std::int32_t bucket = -1;
     std::int32_t next = -1;
     std::int32_t prev = -1;

@@ -191,6 +191,22 @@ TEST_F(SheepControllerTest, ABarkedSheepFleesBentTowardsTheFlocksCentre) {
   EXPECT_LT(yaw, 70.0f * 3.14159265f / 180.0f);
 }
 
+TEST_F(SheepControllerTest, AfterFleeingABarkTheSheepFollowsAgain) {
+  // Barked from behind, so that it runs straight on to its point (a point
+  // inside its turning circle at full speed would take it round and round).
+  one->SetPosition({0, 0, -4});
+  one->Barked({0, 0, -6}, 3.0f);
+  ASSERT_TRUE(RunUntil([&] { return one->sheepStatus == St::Staying; }, 5.0f));
+  EXPECT_EQ(one->pathManager->PathPriority(), PathPriority::Barked) << "the flight's priority outlasts it";
+  // The first follow request is refused by that priority; the walk sets the
+  // queue to Follow itself, so that the next one gets through.
+  Attach(*one, *shephard, 0);
+  one->remainTime = 0.0f;
+  EXPECT_TRUE(RunUntil([&] { return LastRequested(*one) != nullptr; }, 0.5f));
+  EXPECT_EQ(one->pathManager->PathPriority(), PathPriority::Follow);
+  EXPECT_EQ(one->sheepStatus, St::MovingToPath);
+}
+
 TEST_F(SheepControllerTest, OnlyStandingWalkingAndHeldSheepHearABark) {
   const St states[] = {St::Staying, St::MovingToPath, St::Goaled, St::Dead,
                        St::Stunned, St::Holded,       St::BlowedUp, St::Stop};

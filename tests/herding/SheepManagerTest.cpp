@@ -40,6 +40,8 @@ class SheepManagerTest : public FlockTest {
 
 TEST_F(SheepManagerTest, CountsTheShepherdAndTheGroupedSheepAndTheirCentre) {
   LoadFour();
+  flock->groupedSheepCount = 0;  // as before the first count
+  EXPECT_EQ(flock->GroupedSheepCount(), 0) << "never -1";
   Attach(*sheep[0], *shephard, 0);
   Attach(*sheep[1], *shephard, 1);
   Attach(*sheep[2], *sheep[0], 0);
