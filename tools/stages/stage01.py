@@ -142,6 +142,8 @@ def build():
     add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
     add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
     add({"prefab": "SoundManager"})
+    # The pooled effects: the dog's dust and splashes, barks, taps.
+    add({"prefab": "EffectManager"})
 
     # Ground, river and the bridge's walking surface.
     dirt = [[[round(x, 2), 0, round(z, 2)] for x, z in DIRT_PATH]]
@@ -287,8 +289,8 @@ def DOG(position):
                 {"type": "SphereCollider", "radius": 0.4, "center": [0, 0.4, 0]},
                 {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
                 {"type": "GroundFollower"},
-                {"type": "DogController", "pathTemplete": "markerTemplete"}],
-            "children": [{"prefab": "DogCollie"}]}
+                {"type": "DogController", "pathTemplete": "markerTemplete", "choosenEffect": "dogRing"}],
+            "children": [{"prefab": "DogCollie"}, {"id": "dogRing", "prefab": "ActiveDogRing"}]}
 
 
 def FLOCK():
