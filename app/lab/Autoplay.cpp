@@ -175,7 +175,6 @@ bool Autoplay::FetchStray() {
   const Vec3 centreNow = flock->centerPos;
   const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
   const std::optional<Vec2> dogOnScreen = dog != nullptr ? ToScreen(dog->Position()) : std::nullopt;
-  const Vec3 heading = heading_;
   const SheepController* best = nullptr;
   Vec3 bestPoint{0.0f};
   float bestRange = 0.0f;
@@ -188,12 +187,12 @@ bool Autoplay::FetchStray() {
     const float fromShepherd = vec::Length(fromShepherdVector);
     const float fromCentre = vec::FlatDistance(at, centre);
     if (fromShepherd > kFetchReach || vec::FlatDistance(at, centreNow) < kNoFetchDistance) continue;
-    const float ahead = vec::Dot(fromShepherdVector, heading);
-    const float aside = vec::Length(fromShepherdVector - heading * ahead);
+    const float ahead = vec::Dot(fromShepherdVector, heading_);
+    const float aside = vec::Length(fromShepherdVector - heading_ * ahead);
     // Strays close ahead of the shepherd will be passed near enough to join.
     if (ahead > 0.0f && aside < kPassedNearEnough) continue;
-    const Vec3 away = vec::Normalized(vec::Flat(at - centre));
     if (NearHazard(at, kHazardMargin)) continue;
+    const Vec3 away = vec::Normalized(vec::Flat(at - centre));
     // Behind the stray, or closer behind it when that is past the screen's edge.
     Vec3 point{0.0f};
     float behind = 0.0f;
@@ -214,7 +213,7 @@ bool Autoplay::FetchStray() {
       const SheepController* near = other.Get();
       if (near == nullptr || near->priority == 0 || near->priority > SheepController::kLastGrouped) continue;
       const float d = vec::Distance(near->Position(), point);
-      range = std::min(range, d / flock->barkingForGroupRate - 0.2f);
+      range = std::min(range, d / flock->barkingForGroupRate - kGroupClearance);
     }
     if (range < kShortestBark) continue;
     // Those falling behind first: they are about to be lost; then the nearest.

@@ -53,6 +53,8 @@ class Autoplay {
   static constexpr float kPassedNearEnough = 7.0f;
   /// Strays ahead of the shepherd wait for those falling behind. [Units: wu]
   static constexpr float kAheadPenalty = 12.0f;
+  /// How far a bark's reach on grouped sheep stays short of the nearest. [Units: wu]
+  static constexpr float kGroupClearance = 0.2f;
   /// Weaker barks do not carry a stray far enough to matter. [Units: wu]
   static constexpr float kShortestBark = 2.5f;
   /// With the shepherd this near a death volume the flock is left alone. [Units: wu]
