@@ -47,13 +47,20 @@ struct PixelRect {
   float height = 0.0f;
 };
 
-/// A camera-facing quad (particles, markers).
+/// A quad for particles and markers: camera-facing unless `up` is set.
 struct Billboard {
   Vec3 position{0.0f};
   Vec2 size{1.0f, 1.0f};  ///< world units
   float rotation = 0.0f;  ///< degrees, about the view axis
   Rgba color{1, 1, 1, 1};
   Vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  ///< u, v, width, height in the texture
+  /// Non-zero alone: a stretched quad whose height (size.y) runs along this
+  /// world direction and whose width turns to face the camera (sparks along
+  /// their flight). With `right` non-zero too: a quad fixed in the world with
+  /// corners position +- right +- up (rings on the ground); size and
+  /// rotation are then unused.
+  Vec3 up{0.0f};
+  Vec3 right{0.0f};
 };
 
 /// Work a camera runs at one of its CameraEvents. Recorded once, run every
@@ -105,6 +112,17 @@ struct RenderStats {
 };
 
 class RenderSystem;
+
+/// A component that queues its own drawing when a frame is drawn rather
+/// than while the frame's components run (particle systems): every active
+/// one is called once per drawn frame, before the first camera, so the
+/// picture shows the state the frame ended in and frames stepped without
+/// drawing leave nothing queued behind.
+class DrawSubmitter {
+ public:
+  virtual ~DrawSubmitter() = default;
+  virtual void SubmitDraws(RenderSystem& renderer) = 0;
+};
 
 /// A frame system that puts its part of the screen overlay together when a
 /// frame is drawn rather than while the frame's components run (the user
@@ -171,7 +189,8 @@ class RenderSystem : public EngineSystem {
   void ClearRenderTarget(const RenderTexturePtr& target, bool color, bool depth, Rgba value);
   void DrawMesh(std::shared_ptr<const Mesh> mesh, const Mat4& transform, MaterialPtr material, int layer,
                 const Camera* camera, int subMesh, bool castShadows, bool receiveShadows);
-  void DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material, int layer, const Camera* camera);
+  void DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material, int layer, const Camera* camera,
+                      bool sortByDistance = false);
   void DrawScreenTexture(const PixelRect& rect, TexturePtr texture, Rgba tint, int order, MaterialPtr material);
   void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material, int order);
   void SetInvertCulling(bool invert) { invertCulling_ = invert; }
@@ -209,10 +228,12 @@ void ClearRenderTarget(const RenderTexturePtr& target, bool color, bool depth, R
 void DrawMesh(std::shared_ptr<const Mesh> mesh, const Mat4& transform, MaterialPtr material, int layer,
               const Camera* camera = nullptr, int subMesh = 0, bool castShadows = false,
               bool receiveShadows = false);
-/// Queues camera-facing quads (drawn transparent with `material`, whose
-/// "_MainTex" they sample; vertex colour = the billboard's colour).
+/// Queues quads (drawn transparent with `material`, whose "_MainTex" they
+/// sample; vertex colour = the billboard's colour), built for each camera
+/// that sees `layer`. With `sortByDistance` each camera draws them farthest
+/// first; otherwise in the order given.
 void DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material, int layer,
-                    const Camera* camera = nullptr);
+                    const Camera* camera = nullptr, bool sortByDistance = false);
 /// Screen overlay: a texture over a pixel rectangle of the final image
 /// (bottom-left origin), drawn after every camera, lower `order` first.
 /// `material` null: the plain "UI" material.

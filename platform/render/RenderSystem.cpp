@@ -78,6 +78,7 @@ struct BillboardBatch {
   const Camera* camera = nullptr;
   std::size_t start = 0;
   std::size_t count = 0;
+  bool sortByDistance = false;
 };
 
 struct ScreenItem {
@@ -120,7 +121,10 @@ struct FrameState {
   std::vector<Component*> components;
   std::vector<QueuedMesh> queued;
   std::vector<Billboard> billboards;
+  std::vector<std::uint32_t> billboardOrder;
+  std::vector<float> billboardDistance;
   std::vector<BillboardBatch> billboardBatches;
+  std::vector<DrawSubmitter*> submitters;
   std::vector<std::shared_ptr<Mesh>> billboardMeshes;
   std::size_t billboardMeshesUsed = 0;
   std::vector<ScreenItem> screen;
@@ -140,6 +144,9 @@ struct FrameState {
     components.reserve(kReservedRenderers * 4);
     queued.reserve(kReservedQueued);
     billboards.reserve(kReservedBillboards);
+    billboardOrder.reserve(kReservedBillboards);
+    billboardDistance.reserve(kReservedBillboards);
+    submitters.reserve(kReservedQueued);
     opaque.reserve(kReservedRenderers);
     transparent.reserve(kReservedQueued);
     casters.reserve(kReservedRenderers);
@@ -350,6 +357,7 @@ void Collect(Object& o, FrameState& f) {
     Component* c = owned.get();
     if (!c->Enabled()) continue;
     f.components.push_back(c);
+    if (auto* d = dynamic_cast<DrawSubmitter*>(c)) f.submitters.push_back(d);
     if (auto* r = dynamic_cast<Renderer*>(c)) {
       f.renderers.push_back(r);
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
@@ -382,6 +390,7 @@ void RenderSystem::RenderFrame() {
   f.geometries.clear();
   f.settings.clear();
   f.components.clear();
+  f.submitters.clear();
   f.billboardMeshesUsed = 0;
   Engine* engine = Engine::CurrentOrNull();
   if (engine != nullptr) {
@@ -396,6 +405,7 @@ void RenderSystem::RenderFrame() {
       std::swap(f.cameras[k], f.cameras[k - 1]);
     }
   }
+  for (DrawSubmitter* d : f.submitters) d->SubmitDraws(*this);
 
   // Geometry meshes follow their components; forget the ones whose owner died.
   f.geometryMeshes.erase(std::remove_if(f.geometryMeshes.begin(), f.geometryMeshes.end(),
@@ -554,11 +564,42 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
     Mesh& mesh = *f.billboardMeshes[f.billboardMeshesUsed++];
     MeshData& d = mesh.Edit();
     d.Clear();
-    for (std::size_t i = b.start; i < b.start + b.count; ++i) {
-      const Billboard& bb = f.billboards[i];
-      const float a = bb.rotation * quat::kDegToRad;
-      const Vec3 rx = (right * std::cos(a) + up * std::sin(a)) * (bb.size.x * 0.5f);
-      const Vec3 ry = (up * std::cos(a) - right * std::sin(a)) * (bb.size.y * 0.5f);
+    if (b.sortByDistance) {
+      // Farthest first, so that nearer quads blend over them.
+      f.billboardOrder.clear();
+      f.billboardDistance.resize(b.count);
+      for (std::size_t n = 0; n < b.count; ++n) {
+        f.billboardOrder.push_back(static_cast<std::uint32_t>(n));
+        const Vec3 to = f.billboards[b.start + n].position - eye;
+        f.billboardDistance[n] = glm::dot(to, to);
+      }
+      std::sort(f.billboardOrder.begin(), f.billboardOrder.end(), [&](std::uint32_t x, std::uint32_t y) {
+        return f.billboardDistance[x] > f.billboardDistance[y];
+      });
+    }
+    for (std::size_t n = 0; n < b.count; ++n) {
+      const Billboard& bb = f.billboards[b.start + (b.sortByDistance ? f.billboardOrder[n] : n)];
+      Vec3 rx;
+      Vec3 ry;
+      const bool hasUp = bb.up != Vec3(0.0f);
+      if (hasUp && bb.right != Vec3(0.0f)) {
+        rx = bb.right;
+        ry = bb.up;
+      } else {
+        const Vec3 toEye = eye - bb.position;
+        const Vec3 side = hasUp ? glm::cross(bb.up, toEye) : Vec3(0.0f);
+        const float sideLength = glm::length(side);
+        if (hasUp && sideLength > 1e-6f) {
+          // Seen end-on a stretched quad has no width to turn; it falls back
+          // to facing the camera below.
+          rx = side * (bb.size.x * 0.5f / sideLength);
+          ry = glm::normalize(bb.up) * (bb.size.y * 0.5f);
+        } else {
+          const float a = bb.rotation * quat::kDegToRad;
+          rx = (right * std::cos(a) + up * std::sin(a)) * (bb.size.x * 0.5f);
+          ry = (up * std::cos(a) - right * std::sin(a)) * (bb.size.y * 0.5f);
+        }
+      }
       const auto base = static_cast<std::uint32_t>(d.positions.size());
       const Vec3 corners[4] = {bb.position - rx - ry, bb.position + rx - ry, bb.position - rx + ry,
                                bb.position + rx + ry};
@@ -789,11 +830,11 @@ void RenderSystem::DrawMesh(std::shared_ptr<const Mesh> mesh, const Mat4& transf
 }
 
 void RenderSystem::DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material, int layer,
-                                  const Camera* camera) {
+                                  const Camera* camera, bool sortByDistance) {
   if (billboards.empty() || !material) return;
   FrameState& f = *frame_;
   f.billboardBatches.push_back({std::move(material), std::clamp(layer, 0, 31), camera, f.billboards.size(),
-                                billboards.size()});
+                                billboards.size(), sortByDistance});
   f.billboards.insert(f.billboards.end(), billboards.begin(), billboards.end());
 }
 
@@ -841,8 +882,9 @@ void DrawMesh(std::shared_ptr<const Mesh> mesh, const Mat4& transform, MaterialP
   }
 }
 
-void DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material, int layer, const Camera* camera) {
-  if (g_current != nullptr) g_current->DrawBillboards(billboards, std::move(material), layer, camera);
+void DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material, int layer, const Camera* camera,
+                    bool sortByDistance) {
+  if (g_current != nullptr) g_current->DrawBillboards(billboards, std::move(material), layer, camera, sortByDistance);
 }
 
 void DrawScreenTexture(const PixelRect& rect, TexturePtr texture, Rgba tint, int order, MaterialPtr material) {

@@ -4,6 +4,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/ParticleSystem.h"
 #include "platform/ui/UiInternal.h"
 
 #include <algorithm>
@@ -13,6 +14,24 @@ namespace ui_detail {
 
 namespace {
 MaterialPtr OverlayMaterial(const char* asset, const char* shader);
+
+// A screen-space effect under a canvas (a tap's ripple) lives in its
+// element's local units, laid out like any other element, so a tap given in
+// canvas units lands under the finger at any window size. Elsewhere its world
+// x and y stay pixels, as without an interface.
+bool PlaceScreenEffect(const Object& object, Mat4& localToPixels) {
+  Node node;
+  if (!NodeOf(object, node)) {
+    localToPixels = mat4::TRS(object.Position(), object.Rotation(), object.LossyScale());
+    return true;
+  }
+  const UiMatrix& m = node.toScreen;
+  localToPixels = Mat4(1.0f);
+  localToPixels[0] = Vec4(m.x, 0.0f, 0.0f);
+  localToPixels[1] = Vec4(m.y, 0.0f, 0.0f);
+  localToPixels[3] = Vec4(m.origin, 0.0f, 1.0f);
+  return true;
+}
 }  // namespace
 
 UiSystem::UiSystem()
@@ -27,6 +46,7 @@ UiSystem& UiSystem::Of(Engine& engine) {
   if (UiSystem* s = Find(engine)) return *s;
   auto* s = static_cast<UiSystem*>(engine.AddSystem(std::make_unique<UiSystem>()));
   ui::InstallHitTest();
+  particles::SetScreenPlacement(PlaceScreenEffect);
   return *s;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/ParticleSystem.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
 #include "platform/Geometry.h"
@@ -141,7 +142,9 @@ TEST_F(PrefabTest, EveryPrefabLoadsAndDrawsWithoutErrors) {
     root->GetComponentsInChildren(renderers, true);
     // Managers come as prefabs too; they draw nothing of their own.
     const bool isManager = name.ends_with("Manager") || name.ends_with("Screen");
-    if (!isManager) {
+    // Effect prefabs draw particles, which are not renderers.
+    const bool isEffect = root->GetComponentInChildren<ParticleSystem>(true) != nullptr && renderers.empty();
+    if (!isManager && !isEffect) {
       EXPECT_FALSE(renderers.empty());
     }
     for (Renderer* r : renderers) {

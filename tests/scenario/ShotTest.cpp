@@ -44,6 +44,16 @@ TEST(Shot, TheInterfaceCheckSceneDrawsCleanly) {
   std::filesystem::remove(file);
 }
 
+// The effects' check scene: every pooled effect, the rings and the troll's
+// warning load and draw (a missing definition, prefab or shader logs an
+// error, which fails the shot).
+TEST(Shot, TheEffectCheckSceneDrawsCleanly) {
+  const auto file = std::filesystem::temp_directory_path() / "pasture-effectcheck-test.png";
+  const LabOutput out = RunLab("shot EffectCheck --at 0.6 --out " + file.string() + " --size 480x270");
+  EXPECT_EQ(out.exitCode, 0);
+  std::filesystem::remove(file);
+}
+
 TEST(Shot, BadRequestsExitWithTheirCodes) {
   struct Case {
     const char* arguments;
