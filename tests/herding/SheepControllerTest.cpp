@@ -5,6 +5,7 @@
 
 #include "common/Quat.h"
 #include "herding/SheepEater.h"
+#include "platform/Colliders.h"
 #include "platform/Lighting.h"
 #include "platform/Material.h"
 
@@ -309,6 +310,41 @@ TEST_F(SheepControllerTest, ABlownUpSheepDiesFiveSecondsLater) {
   EXPECT_EQ(one->sheepStatus, St::BlowedUp);
   engine.Step(k60);
   EXPECT_EQ(one->sheepStatus, St::Dead);
+}
+
+class SheepBlowupTest : public FlockTest {};
+
+TEST_F(SheepBlowupTest, TheBlastThrowsASheepWithABodyAndPassesOneWithout) {
+  FlockSceneSpec spec;
+  spec.sheep = {{4, 0, 0}};  // no body
+  // A body that follows its sheep, with locks, until the blast.
+  spec.objects = {R"({"name": "Bodied", "layer": 12, "position": [-4, 0.5, 0], "components": [
+      {"type": "NavMeshAgent", "updatePosition": false}, {"type": "SphereCollider", "radius": 0.4},
+      {"type": "Rigidbody", "isKinematic": true, "freezeRotationX": true, "freezeRotationZ": true},
+      {"type": "SheepController", "renderer0": "bodiedFleece"}],
+     "children": [{"id": "bodiedFleece", "name": "Fleece", "components": [
+       {"type": "MeshRenderer", "mesh": "Sheep/ShadowCaster", "materials": ["Fleece"]}]}]})"};
+  Load(spec);
+  SheepController* bodied = engine.FindObject("Bodied")->GetComponent<SheepController>();
+  const Rigidbody* body = engine.FindObject("Bodied")->GetComponent<Rigidbody>();
+  ASSERT_NE(bodied, nullptr);
+  ASSERT_NE(body, nullptr);
+  SheepController& plain = *sheep[0];
+  const SheepStatus before = plain.sheepStatus;
+
+  flock->BlowUpByTroll({0, 0, 0}, 6.0f, 2000.0f);
+  EXPECT_EQ(plain.sheepStatus, before) << "without a body the blast passes it by";
+  EXPECT_EQ(bodied->sheepStatus, SheepStatus::BlowedUp);
+  EXPECT_FLOAT_EQ(bodied->remainTime, SheepController::kBlowupTime);
+  EXPECT_EQ(bodied->renderer0->sharedMaterial(0), Material::Load("SheepDead"));
+  EXPECT_FALSE(body->freezeRotationX) << "every lock released";
+  EXPECT_FALSE(body->isKinematic);
+
+  const Vec3 start = bodied->Position();
+  Run(0.3f);
+  EXPECT_GT(bodied->Position().y, start.y + 0.5f) << "thrown up";
+  EXPECT_LT(bodied->Position().x, start.x) << "and away from the strike";
+  EXPECT_EQ(bodied->sheepStatus, SheepStatus::BlowedUp);
 }
 
 TEST_F(SheepControllerTest, WhilePausedASheepNeitherMovesNorCountsDown) {
