@@ -2,6 +2,7 @@
 // handed to the shepherd, every other area off.
 #include "herding/AreaManager.h"
 
+#include "herding/EnemyRoster.h"
 #include "herding/ShephardController.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Object.h"
@@ -65,6 +66,12 @@ ObjectController* AreaManager::Shephard() const { return shephard.Get(); }
 void AreaManager::Report(Json& summary) const {
   summary["sheepAmountForClear"] = sheepAmountForClear;
   summary["sheepAmountForPerfect"] = sheepAmountForPerfect;
+  // A stage without an enemies' manager has none.
+  int enemies = 0;
+  if (const EnemyRoster* roster = EnemyRoster::Instance) {
+    for (int i = 0; i < roster->EnemyCount(); ++i) enemies += roster->EnemyAt(i) != nullptr ? 1 : 0;
+  }
+  summary["enemies"] = enemies;
 }
 
 }  // namespace pasture

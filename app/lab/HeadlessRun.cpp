@@ -1,7 +1,6 @@
 #include "app/lab/HeadlessRun.h"
 
 #include "app/lab/Autoplay.h"
-#include "app/lab/StageTally.h"
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -126,7 +125,6 @@ RunResult RunHeadless(const RunOptions& o) {
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
-    StageTally tally;
 
     const double limit = o.seconds.value_or(kMaxRunSeconds);
     const auto dt = static_cast<float>(o.dt);
@@ -138,7 +136,6 @@ RunResult RunHeadless(const RunOptions& o) {
       input::NewFrame();
       if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
-      tally.Update();
       ++frame;
       if (op->IsDone() && !op->Succeeded()) break;
       if (!o.seconds && run::ResultsDue()) break;
@@ -152,7 +149,6 @@ RunResult RunHeadless(const RunOptions& o) {
         if (const auto* r = dynamic_cast<const RunReporter*>(c.get())) r->Report(result.summary);
       }
     }
-    tally.Report(result.summary);
     for (const std::string& name : o.watch) {
       const Object* w = engine.FindObject(name);
       if (w == nullptr) {

@@ -156,8 +156,11 @@ TEST_F(StageTriggersTest, OnlyTheFirstAreaIsOnAtTheStartAndItsStretchIsQueuedOnc
   EXPECT_EQ(engine.FindObject("Area0Respawn"), nullptr);
   EXPECT_EQ(On<AreaController>("Area0").RespawnPosition(), (Vec3{-3, 0, -18}));
   EXPECT_EQ(On<AreaController>("Area1").RespawnPosition(), (Vec3{4, 0, -2}));
-  EXPECT_EQ(areas->sheepAmountForClear, 3);
-  EXPECT_EQ(areas->sheepAmountForPerfect, 4);
+  Json summary = Json::object();
+  areas->Report(summary);
+  EXPECT_EQ(summary["sheepAmountForClear"], 3);
+  EXPECT_EQ(summary["sheepAmountForPerfect"], 4);
+  EXPECT_EQ(summary["enemies"], 0) << "a stage without an enemies' manager has none";
   EXPECT_TRUE(capture.Errors().empty()) << testing::PrintToString(capture.Errors());
 }
 
