@@ -3,6 +3,7 @@
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]...
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
+//       [--seed N] [--autoplay]
 //   pasture-lab save show FILE
 //   pasture-lab save write FILE < RECORD.json
 //
@@ -22,6 +23,7 @@ constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
     "[--data-dir DIR] [--watch NAME]...\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
+    "                  [--seed N] [--autoplay]\n"
     "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {

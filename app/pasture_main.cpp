@@ -1,6 +1,7 @@
-// The game. It takes no command line: it opens its window and plays the start
-// scene at the target frame rate on the real clock until the window is closed
-// (or Ctrl-C). F11 switches fullscreen.
+// The game. It opens its window and plays the start scene at the target frame
+// rate on the real clock until the window is closed (or Ctrl-C). F11 switches
+// fullscreen. `pasture SCENE` starts at that scene instead, for trying a
+// stage with the mouse without going through the menus.
 //
 // Each frame: wait for the frame to be due, hand the window's events to the
 // input state, keep the renderer at the window's size, run the engine's frame
@@ -27,7 +28,13 @@ constexpr const char* kStartScene = "Boot";
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  std::string startScene = kStartScene;
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    std::fprintf(stderr, "usage: pasture [SCENE]\n");
+    return 2;
+  }
+  if (argc == 2) startScene = argv[1];
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
@@ -47,7 +54,7 @@ int main() {
   }
   auto* renderer = static_cast<pasture::RenderSystem*>(engine.AddSystem(std::move(device)));
   pasture::ui::StartUp(engine);
-  auto load = engine.Scenes().LoadAsync(kStartScene);
+  auto load = engine.Scenes().LoadAsync(startScene);
   pasture::FrameLimiter limiter;
   while (!g_quit && !window->CloseRequested()) {
     const float dt = limiter.WaitForNextFrame(engine.TargetFrameRate());

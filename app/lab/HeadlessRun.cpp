@@ -1,5 +1,8 @@
 #include "app/lab/HeadlessRun.h"
 
+#include "app/lab/Autoplay.h"
+#include "app/lab/LabArguments.h"
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -11,23 +14,12 @@
 #include "platform/Storage.h"
 #include "platform/UI.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace pasture::lab {
 namespace {
-
-bool ParseDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end != s.c_str() && *end == '\0' && std::isfinite(out);
-}
-
-bool ParseUint(const std::string& s, std::uint64_t& out) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
-  return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
 
 Json NullSummary(const RunOptions& o) {
   // Every field is present from the start; systems that do not exist in the
@@ -54,55 +46,38 @@ Json NullSummary(const RunOptions& o) {
 
 bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
   out = RunOptions{};
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
+  ArgumentReader r(args, error);
+  while (r.Next()) {
+    const std::string& a = r.Current();
     std::string v;
+    double d = 0;
     if (a == "--seconds") {
-      double d;
-      if (!value(v)) return false;
-      if (!ParseDouble(v, d) || d < 0) return error = "--seconds takes a number of 0 or more", false;
+      if (!r.Value(v)) return false;
+      if (!ParseNumber(v, d) || d < 0) return r.Refuse("--seconds takes a number of 0 or more");
       out.seconds = d;
     } else if (a == "--dt") {
-      double d;
-      if (!value(v)) return false;
-      if (!ParseDouble(v, d) || d <= 0 || d > 1) return error = "--dt takes a step in seconds, above 0 and at most 1", false;
+      if (!r.Value(v)) return false;
+      if (!ParseNumber(v, d) || d <= 0 || d > 1) return r.Refuse("--dt takes a step in seconds, above 0 and at most 1");
       out.dt = d;
     } else if (a == "--seed") {
-      if (!value(v)) return false;
-      if (!ParseUint(v, out.seed)) return error = "--seed takes a whole number of 0 or more", false;
+      if (!r.Seed(out.seed)) return false;
     } else if (a == "--autoplay") {
       out.autoplay = true;
     } else if (a == "--data-dir") {
-      if (!value(out.dataDir)) return false;
+      if (!r.Value(out.dataDir)) return false;
     } else if (a == "--watch") {
-      if (!value(v)) return false;
+      if (!r.Value(v)) return false;
       out.watch.push_back(v);
-    } else if (!a.empty() && a[0] == '-') {
-      return error = "unknown option " + a, false;
-    } else if (out.scene.empty()) {
-      out.scene = a;
-    } else {
-      return error = "one scene only (got " + out.scene + " and " + a + ")", false;
+    } else if (!r.SceneOrRefuse(out.scene)) {
+      return false;
     }
   }
-  if (out.scene.empty()) return error = "run needs a scene name", false;
+  if (out.scene.empty()) return r.Refuse("run needs a scene name");
   return true;
 }
 
 RunResult RunHeadless(const RunOptions& o) {
-  // Headless: no window, no sound card. Our own null backends need none of
-  // these, but the libraries behind them read them.
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
+  UseHeadlessDrivers();
 
   log::Capture capture;
   RunResult result;
@@ -120,7 +95,8 @@ RunResult RunHeadless(const RunOptions& o) {
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
-    if (o.autoplay) log::Error("autoplay: no autoplay is available for this build");
+    std::optional<Autoplay> autoplay;
+    if (o.autoplay) autoplay.emplace(o.seed);
 
     const double limit = o.seconds.value_or(kMaxRunSeconds);
     const auto dt = static_cast<float>(o.dt);
@@ -130,6 +106,7 @@ RunResult RunHeadless(const RunOptions& o) {
       // Frames of input as in the game, so that scripted touches (the
       // autoplay) begin, move and end like real ones.
       input::NewFrame();
+      if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
       ++frame;
       if (op->IsDone() && !op->Succeeded()) break;

@@ -1,7 +1,11 @@
 #include "app/lab/Screenshot.h"
 
+#include "app/lab/Autoplay.h"
+#include "app/lab/LabArguments.h"
+
 #include "platform/Engine.h"
 #include "platform/GraphicsLevel.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Render.h"
@@ -15,12 +19,6 @@
 
 namespace pasture::lab {
 namespace {
-
-bool ParseNumber(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return end != s.c_str() && *end == '\0' && std::isfinite(out);
-}
 
 bool ParseSize(const std::string& s, int& w, int& h) {
   const auto x = s.find('x');
@@ -39,50 +37,41 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, std::string& error) {
   out = ShotOptions{};
   bool haveAt = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& v) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      v = args[++i];
-      return true;
-    };
+  ArgumentReader r(args, error);
+  while (r.Next()) {
+    const std::string& a = r.Current();
     std::string v;
     double d = 0;
     if (a == "--at") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, d) || d < 0 || d > 3600) return error = "--at takes game seconds from 0 to 3600", false;
+      if (!r.Value(v)) return false;
+      if (!ParseNumber(v, d) || d < 0 || d > 3600) return r.Refuse("--at takes game seconds from 0 to 3600");
       out.at = d;
       haveAt = true;
     } else if (a == "--out") {
-      if (!value(out.out)) return false;
+      if (!r.Value(out.out)) return false;
     } else if (a == "--level") {
-      if (!value(v)) return false;
-      if (!ParseNumber(v, d) || d != std::floor(d) || d < 0 || d > 4) return error = "--level takes 0 to 4", false;
+      if (!r.Value(v)) return false;
+      if (!ParseNumber(v, d) || d != std::floor(d) || d < 0 || d > 4) return r.Refuse("--level takes 0 to 4");
       out.level = static_cast<int>(d);
     } else if (a == "--size") {
-      if (!value(v)) return false;
-      if (!ParseSize(v, out.width, out.height)) return error = "--size takes WxH, each 16 to 8192", false;
-    } else if (!a.empty() && a[0] == '-') {
-      return error = "unknown option " + a, false;
-    } else if (out.scene.empty()) {
-      out.scene = a;
-    } else {
-      return error = "one scene only (got " + out.scene + " and " + a + ")", false;
+      if (!r.Value(v)) return false;
+      if (!ParseSize(v, out.width, out.height)) return r.Refuse("--size takes WxH, each 16 to 8192");
+    } else if (a == "--seed") {
+      if (!r.Seed(out.seed)) return false;
+    } else if (a == "--autoplay") {
+      out.autoplay = true;
+    } else if (!r.SceneOrRefuse(out.scene)) {
+      return false;
     }
   }
-  if (out.scene.empty()) return error = "shot needs a scene name", false;
-  if (!haveAt) return error = "shot needs --at SECONDS", false;
-  if (out.out.empty()) return error = "shot needs --out FILE.png", false;
+  if (out.scene.empty()) return r.Refuse("shot needs a scene name");
+  if (!haveAt) return r.Refuse("shot needs --at SECONDS");
+  if (out.out.empty()) return r.Refuse("shot needs --out FILE.png");
   return true;
 }
 
 ShotResult TakeShot(const ShotOptions& o) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  setenv("ALSOFT_DRIVERS", "null", 1);
+  UseHeadlessDrivers();
 
   ShotResult result;
   auto fail = [&](std::string why) {
@@ -91,7 +80,8 @@ ShotResult TakeShot(const ShotOptions& o) {
     return result;
   };
   log::Capture capture;
-  random::Seed(1);
+  random::Seed(o.seed);
+  input::Reset();
   if (o.level) graphics::SetLevelOverride(*o.level);
   struct ClearLevel {
     ~ClearLevel() { graphics::ClearLevelOverride(); }
@@ -112,12 +102,16 @@ ShotResult TakeShot(const ShotOptions& o) {
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     const auto dt = static_cast<float>(o.dt);
+    std::optional<Autoplay> autoplay;
+    if (o.autoplay) autoplay.emplace(o.seed);
     // The load finishes at the start of the first frame; run at least that one.
     const auto frames = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(o.at / o.dt)));
     for (std::uint64_t f = 0; f < frames; ++f) {
       // The last frame is drawn as part of its own step, with what the
       // frame queued for drawing.
       if (f + 1 == frames) render->SetRenderEveryFrame(true);
+      input::NewFrame();
+      if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
       if (op->IsDone() && !op->Succeeded()) break;
     }

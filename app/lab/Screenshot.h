@@ -2,6 +2,7 @@
 // offscreen (EGL, no window), written as a PNG of what the screen would show.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@ struct ShotOptions {
   int width = 1280;
   int height = 720;
   double dt = 1.0 / 60.0;
+  std::uint64_t seed = 1;
+  /// Played up to the moment by the autoplay, as `run --autoplay` would.
+  bool autoplay = false;
 };
 
 struct ShotResult {

@@ -473,7 +473,9 @@ bool PhysicsWorld::SetKinematic(BodyHandle body, bool kinematic) {
     flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     rb.setMassProps(0.0f, btVector3(0, 0, 0));
   } else {
-    flags &= ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    // A body made kinematic was made with no mass, which Bullet also marks as
+    // static: without clearing that too it would never move again.
+    flags &= ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     rb.setMassProps(slot->mass, slot->localInertia);
   }
   rb.setCollisionFlags(flags);

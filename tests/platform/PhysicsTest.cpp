@@ -460,6 +460,17 @@ TEST(PhysicsDynamics, KinematicSwitchHoldsThePoseThenResumesAtRest) {
   EXPECT_FALSE(world.SetKinematic(rock, true));
 }
 
+TEST(PhysicsDynamics, ABodyMadeKinematicFallsAndIsPushedOnceSwitchedToDynamic) {
+  PhysicsWorld world;
+  const BodyHandle body = world.Create(Ball(BodyKind::Kinematic, {0.0f, 10.0f, 0.0f}));
+  world.Simulate(0.2f, {});
+  ASSERT_TRUE(world.SetKinematic(body, false));
+  ASSERT_TRUE(world.AddForce(body, {50.0f, 0.0f, 0.0f}));
+  world.Simulate(0.2f, {});
+  EXPECT_LT(world.Velocity(body).y, -1.0f) << "it falls";
+  EXPECT_GT(PositionOf(world, body).x, 0.0f) << "and the push moves it";
+}
+
 // --- Stepping and handles ----------------------------------------------------
 
 TEST(PhysicsStepping, FixedStepsFromAnAccumulatorWithACap) {

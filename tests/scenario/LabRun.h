@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace pasture::scenario {
 
@@ -14,10 +15,13 @@ struct LabOutput {
   bool parsed = false;
 };
 
-inline LabOutput RunLab(const std::string& arguments) {
-  LabOutput out;
+inline FILE* StartLab(const std::string& arguments) {
   const std::string command = std::string(PASTURE_LAB_EXE) + " " + arguments + " 2>/dev/null";
-  FILE* pipe = popen(command.c_str(), "r");
+  return popen(command.c_str(), "r");
+}
+
+inline LabOutput FinishLab(FILE* pipe) {
+  LabOutput out;
   if (pipe == nullptr) return out;
   std::string text;
   char buffer[4096];
@@ -27,6 +31,18 @@ inline LabOutput RunLab(const std::string& arguments) {
   std::string error;
   out.parsed = ParseJson(text, out.summary, &error);
   return out;
+}
+
+inline LabOutput RunLab(const std::string& arguments) { return FinishLab(StartLab(arguments)); }
+
+/// Several runs side by side (each prints its summary only when it ends, so
+/// reading the pipes one after the other holds none of them up).
+inline std::vector<LabOutput> RunLabs(const std::vector<std::string>& arguments) {
+  std::vector<FILE*> pipes;
+  for (const std::string& a : arguments) pipes.push_back(StartLab(a));
+  std::vector<LabOutput> outs;
+  for (FILE* pipe : pipes) outs.push_back(FinishLab(pipe));
+  return outs;
 }
 
 }  // namespace pasture::scenario

@@ -44,6 +44,17 @@ TEST(Shot, TheInterfaceCheckSceneDrawsCleanly) {
   std::filesystem::remove(file);
 }
 
+// A stage played by the autoplay up to the picture: the flock is drawn
+// walking behind the shepherd, and the run hits no error on the way.
+TEST(Shot, AStagePlayedByTheAutoplayDrawsCleanly) {
+  const auto file = std::filesystem::temp_directory_path() / "pasture-autoplay-shot-test.png";
+  const LabOutput out =
+      RunLab("shot Stage01 --autoplay --seed 2 --at 12 --out " + file.string() + " --size 320x180");
+  EXPECT_EQ(out.exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(file));
+  std::filesystem::remove(file);
+}
+
 // The effects' check scene: every pooled effect, the rings and the troll's
 // warning load and draw (a missing definition, prefab or shader logs an
 // error, which fails the shot).
@@ -62,6 +73,7 @@ TEST(Shot, BadRequestsExitWithTheirCodes) {
   for (const Case c : {Case{"shot RenderCheck --out /tmp/x.png", 2}, Case{"shot RenderCheck --at 1", 2},
                        Case{"shot RenderCheck --at 1 --out /tmp/x.png --level 7", 2},
                        Case{"shot RenderCheck --at 1 --out /tmp/x.png --size 10", 2},
+                       Case{"shot RenderCheck --at 1 --out /tmp/x.png --seed -3", 2},
                        Case{"shot NoSuchScene --at 0 --out /tmp/pasture-none.png", 1}}) {
     EXPECT_EQ(RunLab(c.arguments).exitCode, c.exitCode) << c.arguments;
   }

@@ -1,0 +1,238 @@
+#include "app/lab/Autoplay.h"
+
+#include "camera/CameraManager.h"
+#include "core/SystemManager.h"
+#include "herding/DeathCollisionController.h"
+#include "herding/DogManager.h"
+#include "herding/PathManager.h"
+#include "herding/SheepManager.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Lighting.h"
+#include "platform/Object.h"
+#include "platform/Screen.h"
+#include "rendering/ResolutionManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pasture::lab {
+
+namespace {
+
+// A sheep alone and standing; one on the move is fleeing a bark already or
+// walking to the parent it found.
+bool Stray(const SheepController& _sheep) {
+  return _sheep.priority > SheepController::kLastGrouped && _sheep.sheepStatus == SheepStatus::Staying;
+}
+
+}  // namespace
+
+Autoplay::Autoplay(std::uint64_t _seed) : rng_(static_cast<std::mt19937::result_type>(_seed)) {}
+
+std::optional<Vec2> Autoplay::ToScreen(Vec3 _world) const {
+  const SystemManager* clock = SystemManager::Instance;
+  const Camera* camera = clock != nullptr ? clock->MainCamera3D() : nullptr;
+  if (camera == nullptr) return std::nullopt;
+  const Vec3 p = camera->WorldToScreenPoint(_world);
+  if (!(p.z > 0.0f)) return std::nullopt;
+  // The camera sees render-target pixels; a finger gives screen pixels. The
+  // resolution manager maps screen to target; its map is affine, so two
+  // points give its inverse.
+  Vec2 screenPixel{p.x, p.y};
+  if (const ResolutionManager* resolution = ResolutionManager::Instance) {
+    const Vec3 origin = resolution->ConvertScreenTo3D(Vec3{0.0f});
+    const Vec3 unit = resolution->ConvertScreenTo3D(Vec3{1.0f, 1.0f, 0.0f}) - origin;
+    if (!(unit.x > 0.0f) || !(unit.y > 0.0f)) return std::nullopt;
+    screenPixel = {(p.x - origin.x) / unit.x, (p.y - origin.y) / unit.y};
+  }
+  const Vec2i size = screen::Size();
+  if (screenPixel.x < kScreenMargin || screenPixel.y < kScreenMargin ||
+      screenPixel.x > static_cast<float>(size.x) - kScreenMargin ||
+      screenPixel.y > static_cast<float>(size.y) - kScreenMargin) {
+    return std::nullopt;
+  }
+  return screenPixel;
+}
+
+void Autoplay::StartPress(Vec3 _world, float _holdTime) {
+  press_ = Press{};
+  press_->world = _world;
+  press_->holdTime = _holdTime;
+}
+
+void Autoplay::StepPress(float _dt) {
+  if (!press_) return;
+  // The camera moves while the finger is down; a player keeps the finger on
+  // the spot meant, so the touch follows it.
+  const std::optional<Vec2> at = ToScreen(press_->world);
+  if (at) press_->screen = *at;
+  if (!press_->down) {
+    if (!at) {
+      press_.reset();
+      return;
+    }
+    input::FeedTouchDown(kFinger, press_->screen);
+    press_->down = true;
+    return;
+  }
+  press_->held += _dt;
+  if (press_->held + 0.5f * _dt < press_->holdTime) {
+    input::FeedTouchMove(kFinger, press_->screen);
+    return;
+  }
+  input::FeedTouchUp(kFinger, press_->screen);
+  press_.reset();
+}
+
+void Autoplay::Feed(float _dt) {
+  if (press_) {
+    StepPress(_dt);
+    return;
+  }
+  thinkTimer_ -= _dt;
+  if (thinkTimer_ > 0.0f) return;
+  // A little spread in the player's pace, from the run's seed.
+  std::uniform_real_distribution<float> jitter(0.0f, 0.1f);
+  const float elapsed = kThinkInterval - thinkTimer_;
+  thinkTimer_ = kThinkInterval + jitter(rng_);
+  Think(elapsed);
+  StepPress(_dt);
+}
+
+void Autoplay::FindHazards() {
+  hazardsFound_ = true;
+  for (Object* obj : Engine::Current().AllObjects()) {
+    if (obj->GetComponent<DeathCollisionController>() != nullptr) hazards_.push_back(obj->Position());
+  }
+}
+
+bool Autoplay::NearHazard(Vec3 _position, float _distance) const {
+  return std::any_of(hazards_.begin(), hazards_.end(),
+                     [&](Vec3 h) { return vec::FlatDistance(h, _position) < _distance; });
+}
+
+bool Autoplay::HasCommand(const DogController& _dog) {
+  if (!_dog.pathManager) return false;
+  const PathManager& queue = *_dog.pathManager;
+  for (std::size_t i = static_cast<std::size_t>(std::max(queue.currentIndex, 0)); i < queue.pathes.size(); ++i) {
+    if (queue.pathes[i]->isImportant) return true;
+  }
+  // The bark itself, once the point is passed.
+  return _dog.dogStatus == DogController::DogStatus::Barking;
+}
+
+void Autoplay::Think(float _elapsed) {
+  DogManager* dogs = DogManager::Instance;
+  const SheepManager* flock = SheepManager::Instance;
+  if (dogs == nullptr || flock == nullptr || dogs->hasGoaled || dogs->DogCount() == 0) return;
+  if (!hazardsFound_) FindHazards();
+  // While a shot forbids play the stage controls are hidden, and a touch
+  // during a blend is dropped: a player waits.
+  if (const CameraManager* camera = CameraManager::Instance) {
+    if (!camera->IsPlayable() || camera->IsWhileCameraTransition()) return;
+  }
+  if (const ObjectController* shepherd = flock->Shephard()) {
+    // His walking direction from his steps, smoothed over a few thoughts.
+    const Vec3 at = shepherd->Position();
+    const Vec3 step = vec::Flat(at - lastShepherd_);
+    if (hasLastShepherd_ && vec::Length(step) > kStandingStep) {
+      heading_ = vec::Normalized(vec::Lerp(heading_, vec::Normalized(step), kHeadingSmoothing));
+    }
+    lastShepherd_ = at;
+    hasLastShepherd_ = true;
+  }
+  if (dogs->ActiveIndex() < 0) {
+    // No dog answers yet: a tap on the first one picks it.
+    if (const DogController* dog = dogs->dogList.front().Get()) StartPress(dog->Position() + kDogBodyLift, kTapPress);
+    return;
+  }
+  const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
+  if (dog == nullptr) return;
+  if (commandTimer_ > 0.0f) {
+    commandTimer_ -= _elapsed;
+    // Done when the dog has reached the point, or when it has none left: a
+    // camera volume calls the dogs back beside the shepherd.
+    if (vec::FlatDistance(dog->Position(), commandPoint_) < kArrivedDistance || !HasCommand(*dog)) {
+      commandTimer_ = std::min(commandTimer_, kSettleTime);
+    }
+    if (commandTimer_ > 0.0f) return;
+    commandTimer_ = 0.0f;
+  }
+  FetchStray();
+}
+
+bool Autoplay::FetchStray() {
+  const SheepManager* flock = SheepManager::Instance;
+  const DogManager* dogs = DogManager::Instance;
+  const ObjectController* shepherd = flock->Shephard();
+  if (shepherd == nullptr) return false;
+  // Chains crossing a bridge or passing a cliff are left alone.
+  if (NearHazard(shepherd->Position(), kHazardCalm)) return false;
+  // The flock walks on while the dog runs and the stray flees: aim for
+  // where it will be.
+  const Vec3 centre = flock->centerPos + heading_ * kLeadDistance;
+  const Vec3 centreNow = flock->centerPos;
+  const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
+  const std::optional<Vec2> dogOnScreen = dog != nullptr ? ToScreen(dog->Position()) : std::nullopt;
+  const SheepController* best = nullptr;
+  Vec3 bestPoint{0.0f};
+  float bestRange = 0.0f;
+  float bestScore = 1.0e9f;
+  for (const Ref<SheepController>& entry : flock->sheepList) {
+    const SheepController* sheep = entry.Get();
+    if (sheep == nullptr || !Stray(*sheep)) continue;
+    const Vec3 at = sheep->Position();
+    const Vec3 fromShepherdVector = vec::Flat(at - shepherd->Position());
+    const float fromShepherd = vec::Length(fromShepherdVector);
+    const float fromCentre = vec::FlatDistance(at, centre);
+    if (fromShepherd > kFetchReach || vec::FlatDistance(at, centreNow) < kNoFetchDistance) continue;
+    const float ahead = vec::Dot(fromShepherdVector, heading_);
+    const float aside = vec::Length(fromShepherdVector - heading_ * ahead);
+    // Strays close ahead of the shepherd will be passed near enough to join.
+    if (ahead > 0.0f && aside < kPassedNearEnough) continue;
+    if (NearHazard(at, kHazardMargin)) continue;
+    const Vec3 away = vec::Normalized(vec::Flat(at - centre));
+    // Behind the stray, or closer behind it when that is past the screen's edge.
+    Vec3 point{0.0f};
+    float behind = 0.0f;
+    for (const float distance : kBehindDistances) {
+      const Vec3 candidate = at + away * distance;
+      const std::optional<Vec2> screenPoint = ToScreen(candidate);
+      if (!screenPoint || NearHazard(candidate, kHazardMargin)) continue;
+      if (dogOnScreen && vec::Length(*screenPoint - *dogOnScreen) < kDogClearance) continue;
+      point = candidate;
+      behind = distance;
+      break;
+    }
+    if (behind == 0.0f) continue;
+    // The bark's range carries the stray from the dog to near the centre; it
+    // stays short of the grouped sheep, which would scatter.
+    float range = std::clamp(fromCentre + behind - kLandingDistance, kShortestBark, dogs->barkingRange);
+    for (const Ref<SheepController>& other : flock->sheepList) {
+      const SheepController* near = other.Get();
+      if (near == nullptr || near->priority == 0 || near->priority > SheepController::kLastGrouped) continue;
+      const float d = vec::Distance(near->Position(), point);
+      range = std::min(range, d / flock->barkingForGroupRate - kGroupClearance);
+    }
+    if (range < kShortestBark) continue;
+    // Those falling behind first: they are about to be lost; then the nearest.
+    const float score = fromShepherd + (ahead > 0.0f ? kAheadPenalty : 0.0f);
+    if (score < bestScore) {
+      bestScore = score;
+      best = sheep;
+      bestPoint = point;
+      bestRange = range;
+    }
+  }
+  if (best == nullptr) return false;
+  // The press that gives this bark strength, a frame past the threshold.
+  const float full = dogs->timeToBarking.max;
+  const float press = std::clamp(bestRange / dogs->barkingRange * full, dogs->timeToBarking.min + 0.05f, full);
+  StartPress(bestPoint, press);
+  commandPoint_ = bestPoint;
+  commandTimer_ = kCommandTimeout;
+  return true;
+}
+
+}  // namespace pasture::lab

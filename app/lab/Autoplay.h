@@ -1,0 +1,120 @@
+// A player for headless runs: it watches the stage and plays it through the
+// same touches a finger would give (input's Feed* calls, at the screen
+// positions of world points seen through the stage camera). It picks the
+// dog, then fetches strays from behind: it presses on the far side of a
+// stray from where the flock will be, long enough that the dog's bark there
+// drives the stray back to it, but never so long that the bark scatters the
+// grouped sheep. Strays falling behind come first; those the shepherd will
+// pass close by are left to join on their own. Near a hazard (a death
+// volume) it leaves the flock alone, so that the chains cross it whole.
+// A development aid: the game never runs it.
+#pragma once
+
+#include "common/Vec.h"
+
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <vector>
+
+namespace pasture {
+class DogController;
+class SheepController;
+}
+
+namespace pasture::lab {
+
+class Autoplay {
+ public:
+  /// The finger the autoplay touches with (its own key for input's Feed* calls).
+  static constexpr std::int64_t kFinger = 7;
+  /// How often a new command is considered. [Units: s]
+  static constexpr float kThinkInterval = 0.2f;
+  /// Longest wait for the dog to carry out a command. [Units: s]
+  static constexpr float kCommandTimeout = 6.0f;
+  /// The dog has carried out a command this near its point. [Units: wu]
+  static constexpr float kArrivedDistance = 1.0f;
+  /// Wait after the dog's bark for the stray to run home. [Units: s]
+  static constexpr float kSettleTime = 0.6f;
+  /// How far ahead of the flock's centre a stray is driven, for the flock
+  /// walks on meanwhile. [Units: wu]
+  static constexpr float kLeadDistance = 4.0f;
+  /// Distances behind a stray (away from the flock) where the dog may bark,
+  /// best first. [Units: wu]
+  static constexpr float kBehindDistances[] = {2.2f, 1.2f};
+  /// How near the flock's centre a barked stray should end up. [Units: wu]
+  static constexpr float kLandingDistance = 5.0f;
+  /// Strays farther than this from the shepherd are left for later. [Units: wu]
+  static constexpr float kFetchReach = 26.0f;
+  /// Strays nearer the flock's centre than this find it on their own. [Units: wu]
+  static constexpr float kNoFetchDistance = 6.0f;
+  /// Strays ahead of the shepherd and this near his line are passed close
+  /// enough to join on their own. [Units: wu]
+  static constexpr float kPassedNearEnough = 7.0f;
+  /// Strays ahead of the shepherd wait for those falling behind. [Units: wu]
+  static constexpr float kAheadPenalty = 12.0f;
+  /// How far a bark's reach on grouped sheep stays short of the nearest. [Units: wu]
+  static constexpr float kGroupClearance = 0.2f;
+  /// Weaker barks do not carry a stray far enough to matter. [Units: wu]
+  static constexpr float kShortestBark = 2.5f;
+  /// With the shepherd this near a death volume the flock is left alone. [Units: wu]
+  static constexpr float kHazardCalm = 7.0f;
+  /// Strays and bark points this near a death volume are not driven. [Units: wu]
+  static constexpr float kHazardMargin = 3.5f;
+  /// Screen margin kept clear of touches. [Units: px]
+  static constexpr float kScreenMargin = 24.0f;
+  /// A touch this near the dog on screen would pick the dog instead. [Units: px]
+  static constexpr float kDogClearance = 40.0f;
+  /// Shepherd steps shorter than this leave his heading as it was. [Units: wu]
+  static constexpr float kStandingStep = 1.0e-3f;
+  /// Share of each new step in the smoothed heading.
+  static constexpr float kHeadingSmoothing = 0.3f;
+  /// A tap on a dog aims at its body, above its feet. [Units: wu]
+  static constexpr Vec3 kDogBodyLift{0.0f, 0.4f, 0.0f};
+  /// Press of a plain tap (the dog selection). [Units: s]
+  static constexpr float kTapPress = 0.1f;
+
+  explicit Autoplay(std::uint64_t _seed);
+
+  /// Feeds this frame's touches; call after input::NewFrame and before the
+  /// engine's step.
+  void Feed(float _dt);
+
+ private:
+  struct Press {
+    Vec3 world{0.0f};
+    float holdTime = 0.0f;  ///< seconds to hold before lifting
+    float held = 0.0f;
+    bool down = false;
+    Vec2 screen{0.0f};
+  };
+
+  /// Screen position of a world point through the stage camera, when it is
+  /// on screen with the margin to spare.
+  std::optional<Vec2> ToScreen(Vec3 _world) const;
+  void StartPress(Vec3 _world, float _holdTime);
+  void StepPress(float _dt);
+  void Think(float _elapsed);
+  /// Gives the dog a bark behind the nearest stray worth fetching; false when
+  /// there is none.
+  bool FetchStray();
+  bool NearHazard(Vec3 _position, float _distance) const;
+  /// The dog still has a commanded point ahead, or is barking at one.
+  static bool HasCommand(const DogController& _dog);
+  void FindHazards();
+
+  std::mt19937 rng_;
+  std::optional<Press> press_;
+  float thinkTimer_ = 0.0f;
+  /// Time left for the dog on its last command; 0 when it is free.
+  float commandTimer_ = 0.0f;
+  Vec3 commandPoint_{0.0f};
+  /// The shepherd's walking direction, from his steps.
+  Vec3 heading_{0.0f, 0.0f, 1.0f};
+  Vec3 lastShepherd_{0.0f};
+  bool hasLastShepherd_ = false;
+  bool hazardsFound_ = false;
+  std::vector<Vec3> hazards_;
+};
+
+}  // namespace pasture::lab

@@ -1,0 +1,52 @@
+// The goal volume: when the shepherd walks in, the stage's count is fixed,
+// the shepherd stops, the dogs stop taking commands, the enemies go, the
+// grouped sheep run to the goal point, the screens turn to the results and
+// the clear or fail jingle plays.
+#pragma once
+
+#include "common/Vec.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/RunReport.h"
+
+namespace pasture {
+
+class GoalCollisionController : public Component, public RunReporter {
+  PASTURE_COMPONENT(GoalCollisionController)
+
+ public:
+  /// Layer of the shepherd, the only body this volume reacts to.
+  static constexpr int kShephardLayer = 11;
+  /// Music volume after the goal, 0 to 1.
+  static constexpr float kGoalBGMVolume = 0.3f;
+  /// Without the in-stage screens nobody opens the results; the stage is
+  /// over this long after the goal, as the screens would have it. [Units: s]
+  static constexpr float kResultsDelay = 3.0f;
+
+  /// Marks where the flock gathers; destroyed once its position is copied.
+  ObjectRef goalPath;
+  /// The goal's highlight, switched off at the goal.
+  ObjectRef goalEffect;
+  /// Copied from goalPath when the stage starts. [Units: wu]
+  Vec3 goalPosition{0.0f, 0.0f, 0.0f};
+  /// The shepherd has entered the volume.
+  bool hasGoaled = false;
+  /// The count fixed when the shepherd entered.
+  int finalSheepAmount = 0;
+  /// Counts down to the results when the stage has no screens. [Units: s]
+  float remainTimeToResults = -1.0f;
+
+  void Fields(FieldVisitor& v) override;
+  void Start() override;
+  void Update() override;
+  void OnTriggerEnter(const TriggerContact& _contact) override;
+  void Report(Json& summary) const override;
+
+  /// The gathering point, also before the first frame has copied it.
+  Vec3 GoalPosition() const;
+
+ private:
+  void Goal(Object& _shephard);
+};
+
+}  // namespace pasture

@@ -1,0 +1,108 @@
+// The shepherd's start, his walk along the route at the speeds its points
+// set, his animation, and the goal.
+#include "herding/ShephardController.h"
+
+#include "core/SystemManager.h"
+#include "herding/SheepManager.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Engine.h"
+#include "platform/Object.h"
+
+namespace pasture {
+
+PASTURE_REGISTER_COMPONENT(ShephardController);
+
+void ShephardController::Fields(FieldVisitor& v) {
+  SheepController::Fields(v);
+  v("walkingSpeed", walkingSpeed);
+  v("hasGoaled", hasGoaled);
+}
+
+void ShephardController::Methods(MethodVisitor& m) {
+  m("IncrementCurrentMotion", &ShephardController::IncrementCurrentMotion);
+}
+
+void ShephardController::EnsureQueue() {
+  if (pathManager) return;
+  SetUpObject();
+  aheadBeforeStep.reserve(pathManager->pathes.capacity());
+}
+
+void ShephardController::Start() {
+  // The sheep's own start does not run: the shepherd waits for no parent.
+  EnsureQueue();
+  childrenSheep.assign(static_cast<std::size_t>(std::max(childLimit, 0)), nullptr);
+  if (SheepManager* flock = SheepManager::Instance) flock->RegisterObject(*this);
+  priority = 0;
+  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
+  applySmoothTurn = false;
+  SetAnimation(kMotionWalking, 1.0f);
+  currentSpeed = walkingSpeed;
+  objectType = ObjectType::Shephard;
+}
+
+void ShephardController::Update() {
+  if (SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame) {
+    if (Animator* a = anim.Get()) a->speed = 0.0f;
+    return;
+  }
+  movingVector = vec::Zero;
+  if (!hasGoaled && pathManager) {
+    // What lies ahead now, to see afterwards which points this step passed
+    // (the queue forgets them when it runs out).
+    const std::vector<PathObject*>& pathes = pathManager->pathes;
+    const auto from = static_cast<std::size_t>(pathManager->currentIndex);
+    aheadBeforeStep.assign(pathes.begin() + static_cast<std::ptrdiff_t>(std::min(from, pathes.size())), pathes.end());
+    GetCurrentPath(false, true);
+    const std::size_t passed = pathes.empty() ? aheadBeforeStep.size()
+                                              : static_cast<std::size_t>(pathManager->currentIndex) - from;
+    ApplyPassedRouteSpeed(0, std::min(passed, aheadBeforeStep.size()));
+    UpdateMoving();
+    ReportMoved();
+  }
+
+  if (currentMotionStatus >= kMotionGoal) {
+    SetAnimation(currentMotionStatus, kGoalAnimationSpeed);
+  } else if (vec::Length(movingVector) > 0.0f) {
+    SetAnimation(kMotionWalking, currentSpeed * 0.5f);
+  } else {
+    SetAnimation(kMotionStand, 1.0f);
+  }
+}
+
+void ShephardController::ApplyPassedRouteSpeed(std::size_t _passedFrom, std::size_t _passedCount) {
+  // The values of the route point just passed hold for the stretch after it.
+  // Navigation corners carry no speed of their own (below 0), so the newest
+  // passed point that has one decides, whether or not its marker is shown.
+  for (std::size_t i = _passedFrom + _passedCount; i > _passedFrom; --i) {
+    const PathObject* p = aheadBeforeStep[i - 1];
+    if (p->speed >= 0.0f) {
+      currentSpeed = p->speed;
+      rotationlimit = p->rotationLimit;
+      return;
+    }
+  }
+}
+
+void ShephardController::AddPathes(std::vector<Ref<PathController>>& _pathes) {
+  EnsureQueue();
+  for (Ref<PathController>& entry : _pathes) {
+    PathController* marker = entry.Get();
+    if (marker == nullptr) continue;
+    pathManager->AddPath(*marker, debugVisiblePath, true);
+    marker->GetObject().Destroy();
+    entry = nullptr;
+  }
+}
+
+void ShephardController::Goal() {
+  if (pathManager) pathManager->DeleteAllPathes(true);
+  currentPath = nullptr;
+  previousPath = nullptr;
+  hasGoaled = true;
+  currentMotionStatus = kMotionGoal;
+}
+
+void ShephardController::IncrementCurrentMotion() { ++currentMotionStatus; }
+
+}  // namespace pasture

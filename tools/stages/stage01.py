@@ -1,0 +1,393 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Stage01.json: the first stage, a meadow walk over a
+river to a hilltop fold.
+
+The terrain's heights, the river's bed and the scattered dressing come from
+formulas here, so the stage is tuned by editing numbers and running this
+again (python3 tools/stages/stage01.py from the repository root). The result
+is committed; the build does not run this."""
+
+import json
+import math
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Stage01.json")
+
+# --- the land ------------------------------------------------------------------
+WIDTH, LENGTH = 80.0, 160.0          # x in [-40, 40], z in [-80, 80]
+COLUMNS, ROWS = 81, 161              # one sample per unit
+RIVER_HALF = 1.9                     # water width / 2 at the bed
+RIVER_BANK = 1.3                     # width of the sloping bank
+RIVER_DEPTH = 1.3
+BRIDGE_X = 3.0                       # centre line of the bridge
+BRIDGE_SCALE = 1.2                   # the deck model is 6 long
+BRIDGE_WIDEN = 1.5                   # wide enough for a chain with its side branches
+BRIDGE_HALF_LENGTH = 3.0 * BRIDGE_SCALE
+
+
+def river_centre(x):
+    """z of the river's middle at x: a slow bend, straight across at the bridge."""
+    def bend(u):
+        return 1.2 * math.sin(u / 9.0) + 0.6 * math.sin(u / 4.3 + 1.0)
+    return bend(x) - bend(BRIDGE_X)
+
+
+def hills(x, z):
+    h = (0.45 * math.sin(x * 0.11 + 0.7) * math.cos(z * 0.07 + 0.3)
+         + 0.25 * math.sin((x * 0.6 + z) * 0.13 + 2.1)
+         + 0.12 * math.cos((x - z * 0.4) * 0.31 + 0.4))
+    # The walk runs near x = 0: the ground there is gentler; the far sides rise.
+    h *= 0.35 + 0.65 * smoothstep(8.0, 22.0, abs(x))
+    side = max(0.0, abs(x) - 16.0)
+    h += 0.05 * side * side / 4.0
+    # The goal's hilltop.
+    h += 1.1 * math.exp(-((x - 0.0) ** 2 + (z - 64.0) ** 2) / 300.0)
+    return h
+
+
+def smoothstep(a, b, t):
+    t = min(1.0, max(0.0, (t - a) / (b - a)))
+    return t * t * (3.0 - 2.0 * t)
+
+
+def height(x, z):
+    d = abs(z - river_centre(x))
+    flat = smoothstep(RIVER_HALF + RIVER_BANK, RIVER_HALF + RIVER_BANK + 6.0, d)
+    h = hills(x, z) * flat
+    bed = 1.0 - smoothstep(RIVER_HALF, RIVER_HALF + RIVER_BANK, d)
+    return h - RIVER_DEPTH * bed
+
+
+def terrain_heights():
+    out = []
+    for k in range(ROWS):
+        z = (k / (ROWS - 1) - 0.5) * LENGTH
+        for i in range(COLUMNS):
+            x = (i / (COLUMNS - 1) - 0.5) * WIDTH
+            out.append(round(height(x, z), 3))
+    return out
+
+
+def ground(x, z, lift=0.0):
+    return [round(x, 3), round(height(x, z) + lift, 3), round(z, 3)]
+
+
+# --- the route -----------------------------------------------------------------
+SHEPHERD_START = (0.0, -68.0)
+# Each area: its route markers in walking order, its respawn point.
+AREAS = [
+    ("Meadow", [(-1.5, -60.0), (2.5, -51.0), (4.5, -42.0), (3.0, -33.0)], (0.0, -64.0)),
+    ("River", [(0.5, -24.0), (-1.5, -16.0), (BRIDGE_X, -9.0), (BRIDGE_X, 6.0), (1.0, 13.0)], (1.0, -20.0)),
+    ("Hill", [(-4.0, 22.0), (-7.0, 32.0), (-4.0, 42.0), (1.5, 51.0), (0.0, 60.0)], (-2.0, 18.0)),
+]
+# Volumes along the route: where, what they switch.
+AREA_VOLUMES = [
+    # (name, centre x, z, enable area index, getNewPathes, disable area index)
+    ("AreaVolumeRiver", 3.0, -35.0, 1, True, None),
+    ("AreaVolumeHill", 2.0, 10.0, 2, True, 0),
+]
+GOAL_VOLUME = (0.0, 60.0)
+GOAL_POINT = (0.0, 65.0)
+DIRT_PATH = [(0.0, -72.0), (-1.5, -60.0), (2.5, -51.0), (4.5, -42.0), (3.0, -33.0), (0.5, -24.0), (-1.5, -16.0),
+             (BRIDGE_X, -9.0), (BRIDGE_X, 6.0), (1.0, 13.0), (-4.0, 22.0), (-7.0, 32.0), (-4.0, 42.0),
+             (1.5, 51.0), (0.0, 60.0), (0.0, 66.0)]
+
+# --- the sheep -----------------------------------------------------------------
+# Beside the shepherd at the start: they join at once.
+SHEEP_START = [(-1.5, -66.5), (1.5, -66.5), (-0.8, -70.0), (0.9, -69.8), (-2.4, -68.5), (2.3, -68.8)]
+# Close to the walk: the flock passes near enough that they join on their own.
+SHEEP_NEAR = [(-4.0, -57.0), (5.5, -49.0), (7.5, -44.0), (6.5, -37.0), (-3.0, -27.0), (-5.5, -18.0),
+              (-5.5, -13.0), (0.0, -9.0), (-2.0, 16.0), (-8.0, 25.0), (-10.5, 33.0), (-1.0, 45.0),
+              (4.5, 52.0), (-3.5, 55.0)]
+# Strays: too far to see the flock; a dog must fetch them.
+SHEEP_FAR = [(-15.5, -54.0), (16.0, -45.0), (16.5, -30.0), (-16.0, -33.0), (-15.0, -9.0), (16.0, -14.0),
+             (15.0, 24.0), (-17.0, 40.0), (15.5, 42.0), (-15.0, 52.0), (14.5, 58.0), (16.0, 33.0)]
+
+# --- objects -------------------------------------------------------------------
+objects = []
+
+
+def add(obj):
+    objects.append(obj)
+    return obj
+
+
+def volume(name, x, z, size, components, y_lift=1.0, rotation=None):
+    obj = {"name": name, "position": ground(x, z, y_lift),
+           "components": [{"type": "BoxCollider", "isTrigger": True, "size": size}] + components}
+    if rotation is not None:
+        obj["rotation"] = rotation
+    return add(obj)
+
+
+def build():
+    add({"id": "clock", "name": "SystemManager", "components": [
+        {"type": "SystemManager", "pathFolder": "paths", "directionalLight": "sun", "mainCamera3D": "camera",
+         "graphicLevel": 0}]})
+    add({"id": "paths", "name": "Paths"})
+    add({"id": "sun", "name": "Sun", "rotation": [46, -32, 0], "components": [
+        {"type": "Light", "shadows": 2, "shadowResolution": 2, "shadowStrength": 0.6}]})
+    add({"name": "RenderSettings", "components": [
+        {"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
+         "ambientIntensity": 0.8, "skyTopColor": "#5f9ee0", "skyHorizonColor": "#d6ecf7",
+         "skyGroundColor": "#a8c39a", "shadowDistance": 60}]})
+    # The camera is directed by shots: an opening turn round the shepherd
+    # while nobody may play yet, then the follow shot; volumes along the walk
+    # change the view at the river, on the hill and before the goal.
+    add({"id": "camera", "name": "MainCamera", "position": ground(0, -80, 14), "rotation": [45, 0, 0],
+         "components": [{"type": "Camera", "fieldOfView": 42, "nearClip": 0.3, "farClip": 250},
+                        {"type": "CameraManager", "startCamera": ["shotOpening", "shotFollow"]}]})
+    cameras()
+    add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
+    add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
+    add({"prefab": "SoundManager"})
+    # The pooled effects: the dog's dust and splashes, barks, taps.
+    add({"prefab": "EffectManager"})
+
+    # Ground, river and the bridge's walking surface.
+    dirt = [[[round(x, 2), 0, round(z, 2)] for x, z in DIRT_PATH]]
+    add({"id": "ground", "name": "Ground", "layer": 15, "components": [
+        {"type": "Geometry", "shape": "heightfield", "size": [WIDTH, 0, LENGTH], "columns": COLUMNS, "rows": ROWS,
+         "heights": terrain_heights(), "color": "#86bc55"},
+        {"type": "TerrainPainter", "paths": dirt, "pathWidth": 2.0, "detail": 1},
+        {"type": "MeshCollider"}]})
+    # The river bed may not be walked: flat blocks under the water, one per
+    # stretch of the bend, keep the navigation mesh on the banks; the
+    # bridge's deck spans them. Whatever falls into the river is lost: sheep
+    # die, enemies vanish, dogs and the shepherd come back at the area's
+    # respawn point.
+    step = 4.0
+    for k in range(int(WIDTH / step)):
+        x = -WIDTH / 2 + (k + 0.5) * step
+        zc = round(river_centre(x), 2)
+        yaw = round(math.degrees(math.atan2(river_centre(x + 1) - river_centre(x - 1), 2.0)), 1)
+        add({"name": "RiverBlock%02d" % k, "position": [x, -RIVER_DEPTH + 0.35, zc], "rotation": [0, -yaw, 0],
+             "components": [{"type": "Geometry", "shape": "box", "size": [step + 0.6, 0.9, 2 * RIVER_HALF + 1.4],
+                             "walkable": False, "visible": False}]})
+        if abs(x - BRIDGE_X) < step:
+            continue
+        # Only the deep channel drowns: a sheep jostled onto the bank wades
+        # back out.
+        add({"name": "RiverDeath%02d" % k, "position": [x, -RIVER_DEPTH + 0.05, zc], "rotation": [0, -yaw, 0],
+             "components": [{"type": "BoxCollider", "isTrigger": True, "size": [step + 0.2, 0.9, 2 * RIVER_HALF + 0.4]},
+                            {"type": "DeathCollisionController"}]})
+    add({"name": "BridgeWalk", "layer": 15, "position": [BRIDGE_X, -0.06, 0.0], "components": [
+        {"type": "Geometry", "shape": "box", "size": [2.0 * BRIDGE_WIDEN, 0.12, 2 * BRIDGE_HALF_LENGTH + 0.4], "visible": False,
+         "collider": True}]})
+    add({"prefab": "Bridge", "name": "Bridge", "position": [BRIDGE_X, 0.02, -BRIDGE_HALF_LENGTH],
+         "scale": [BRIDGE_WIDEN, 1, BRIDGE_SCALE]})
+    add({"prefab": "Water", "name": "River", "position": [0, -0.38, 0.0],
+         "scale": [8.2, 1, round((2 * RIVER_HALF + 2 * RIVER_BANK + 5.0) / 10, 2)]})
+
+    # Areas with their route markers and respawn points.
+    area_ids = []
+    for a, (name, markers, respawn) in enumerate(AREAS):
+        aid = "area%d" % a
+        area_ids.append(aid)
+        children = []
+        marker_ids = []
+        for m, (x, z) in enumerate(markers):
+            mid = "%s_route%d" % (aid, m)
+            marker_ids.append(mid)
+            children.append({"id": mid, "name": "%sRoute%d" % (name, m), "position": ground(x, z),
+                             "components": [{"type": "PathController", "range": 0.6}]})
+        children.append({"id": aid + "_respawn", "name": name + "Respawn", "position": ground(*respawn)})
+        add({"id": aid, "name": "Area" + name, "components": [
+            {"type": "AreaController", "pathes": marker_ids, "respawnPoint": aid + "_respawn"}],
+             "children": children})
+    add({"name": "AreaManager", "components": [
+        {"type": "AreaManager", "areas": area_ids, "shephard": "shepherd", "sheepAmountForClear": 24,
+         "sheepAmountForPerfect": 30}]})
+    for name, x, z, enable, new_pathes, disable in AREA_VOLUMES:
+        c = {"type": "AreaCollisionController", "enable": True, "enableArea": area_ids[enable],
+             "getNewPathes": new_pathes}
+        if disable is not None:
+            c.update({"disable": True, "disableArea": area_ids[disable]})
+        volume(name, x, z, [12, 3, 2], [c])
+
+    # The goal: the fold on the hilltop.
+    add({"id": "goalPoint", "name": "GoalPoint", "position": ground(*GOAL_POINT)})
+    add({"prefab": "GoalHighlight", "id": "goalHighlight", "name": "GoalHighlight",
+         "position": ground(GOAL_POINT[0], GOAL_POINT[1] - 1.0, 0.06)})
+    volume("GoalVolume", GOAL_VOLUME[0], GOAL_VOLUME[1], [8, 3, 2],
+           [{"type": "GoalCollisionController", "goalPath": "goalPoint", "goalEffect": "goalHighlight"}])
+
+    actors()
+    dressing()
+
+
+# Shots: (id, name, fields). Kinds: 3 follows at an offset and aims at the
+# shepherd, 5 circles him, 1 stands still and turns after him, 7 glides
+# between two points watching him. Blends ease in and out (mode 3, half sine).
+FOLLOW = {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [0, 19, -13], "targetObj": "shepherd",
+          "targetOffset": [0, 0, 1.5], "fieldOfView": 45, "transitionMode": 3, "transitionTime": 1.5}
+SHOTS = [
+    ("shotOpening", "ShotOpening", {"controllType": 5, "targetObj": "shepherd", "targetOffset": [0, 1, 0],
+                                    "startCameraPos": [-9, 6, 9], "rotateAxis": [0, 1, 0], "rotateAngle": 150,
+                                    "limitTime": 5, "startFov": 45, "endFov": 40, "lerpMode": 3,
+                                    "playable": False}),
+    ("shotFollow", "ShotFollow", FOLLOW),
+    ("shotRiver", "ShotRiver", {"controllType": 1, "cameraPos": [15, 16, -4], "targetObj": "shepherd",
+                                "targetOffset": [0, 0, 2], "fieldOfView": 50, "transitionMode": 3,
+                                "transitionTime": 2}),
+    ("shotHill", "ShotHill", {"controllType": 7, "startCameraPos": [-2, 19, 12], "endCameraPos": [-2, 19, 38],
+                              "targetObj": "shepherd", "targetOffset": [0, 0, 3], "limitTime": 18,
+                              "startFov": 46, "endFov": 46, "transitionMode": 3, "transitionTime": 2}),
+    ("shotGoal", "ShotGoal", dict(FOLLOW, cameraOffset=[0, 22, -15], targetOffset=[0, 0, 6], fieldOfView=44,
+                                  transitionTime=2)),
+]
+# Camera volumes across the walk: (name, x, z, shots).
+CAMERA_VOLUMES = [
+    ("CameraVolumeRiver", -1.0, -19.0, ["shotRiver"]),
+    ("CameraVolumeBridge", BRIDGE_X, 8.0, ["shotFollow"]),
+    ("CameraVolumeHill", -5.5, 27.0, ["shotHill"]),
+    ("CameraVolumeGoal", 0.5, 49.0, ["shotGoal"]),
+]
+
+
+def cameras():
+    for sid, name, fields in SHOTS:
+        add({"id": sid, "name": name, "components": [dict({"type": "CameraControllObject"}, **fields)]})
+    for name, x, z, shots in CAMERA_VOLUMES:
+        volume(name, x, z, [14, 3, 2], [{"type": "CameraCollisionController", "cameraControllObjects": shots}])
+
+
+def actors():
+    add({"id": "markerTemplete", "name": "MarkerTemplete", "active": False, "prefab": "PathMarker"})
+    add({"id": "preview", "prefab": "PathMarker", "name": "PreviewMarker"})
+    sx, sz = SHEPHERD_START
+    add(SHEPHERD(ground(sx, sz)))
+    add(DOG(ground(sx + 2.5, sz - 1.5)))
+    add({"name": "DogManager", "components": [
+        {"type": "DogManager", "dogList": ["dog"], "pathControllerObj": "preview"}]})
+    add(FLOCK())
+    rng = random.Random(11)
+    for n, (x, z) in enumerate(SHEEP_START + SHEEP_NEAR + SHEEP_FAR):
+        add(SHEEP("Sheep%02d" % (n + 1), ground(x, z), rng.uniform(0, 360)))
+
+
+# The actors' components, as the herding code wants them.
+def SHEPHERD(position):
+    return {"id": "shepherd", "name": "Shepherd", "layer": 11, "tag": "Player", "position": position,
+            "components": [
+                {"type": "NavMeshAgent"},
+                {"type": "Animator", "controller": "Shepherd"},
+                {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "GroundFollower"},
+                {"type": "ShephardController", "walkingSpeed": 1.8, "pathTempleteCount": 40,
+                 "pathTemplete": "markerTemplete"}],
+            "children": [{"prefab": "Shepherd"}]}
+
+
+def DOG(position):
+    return {"id": "dog", "name": "Dog", "layer": 9, "position": position,
+            "components": [
+                {"type": "NavMeshAgent"},
+                {"type": "Animator", "controller": "Dog"},
+                {"type": "SphereCollider", "radius": 0.4, "center": [0, 0.4, 0]},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "GroundFollower"},
+                {"type": "DogController", "pathTemplete": "markerTemplete", "choosenEffect": "dogRing"}],
+            "children": [{"prefab": "DogCollie"}, {"id": "dogRing", "prefab": "ActiveDogRing"}]}
+
+
+def FLOCK():
+    return {"id": "flock", "name": "SheepManager", "components": [{"type": "SheepManager"}]}
+
+
+def SHEEP(name, position, yaw):
+    return {"name": name, "layer": 12, "position": position, "rotation": [0, round(yaw, 1), 0],
+            "components": [
+                {"type": "NavMeshAgent", "updatePosition": False},
+                {"type": "Animator", "controller": "Sheep"},
+                {"type": "SphereCollider", "radius": 0.35, "center": [0, 0.4, 0]},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "GroundFollower"},
+                {"type": "SheepController"}],
+            "children": [{"prefab": "Sheep"}]}
+
+
+def near_walk(x, z, margin):
+    for (ax, az), (bx, bz) in zip(DIRT_PATH, DIRT_PATH[1:]):
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
+        if math.hypot(ax + t * dx - x, az + t * dz - z) < margin:
+            return True
+    return False
+
+
+def near_river(x, z, margin):
+    return abs(z - river_centre(x)) < RIVER_HALF + RIVER_BANK + margin
+
+
+def dressing():
+    rng = random.Random(5)
+    # Trees: a wood along both sides, thinning towards the walk.
+    n = 0
+    for _ in range(400):
+        x = rng.uniform(-39, 39)
+        z = rng.uniform(-79, 79)
+        if abs(x) < 15 + rng.uniform(0, 8) or near_river(x, z, 1.5):
+            continue
+        n += 1
+        add({"prefab": "Tree%d" % rng.randint(1, 3), "name": "Tree%03d" % n, "position": ground(x, z, -0.05),
+             "rotation": [0, round(rng.uniform(0, 360), 1), 0],
+             "scale": [round(rng.uniform(0.85, 1.25), 2)] * 3})
+        if n >= 70:
+            break
+    # Rocks, some near the walk (they block the way), some in the river.
+    rocks = [(-6.0, -47.0), (8.5, -56.0), (-8.0, -35.0), (9.0, -22.0), (-7.5, -4.5), (8.0, 4.0), (-11.0, 12.0),
+             (3.0, 30.0), (-12.0, 46.0), (7.0, 47.0), (-0.5, 4.2), (6.5, -0.8), (-9.0, 61.0), (8.0, 64.0)]
+    for n, (x, z) in enumerate(rocks):
+        kind = 1 + n % 3
+        scale = 0.9 + 0.1 * (n % 4)
+        add({"prefab": "Rock%d" % kind, "name": "Rock%02d" % (n + 1), "position": ground(x, z, -0.1),
+             "rotation": [0, (n * 47) % 360, 0], "scale": [scale] * 3})
+        if not near_river(x, z, 0):
+            add({"name": "RockBlock%02d" % (n + 1), "position": ground(x, z, 0.5), "components": [
+                {"type": "Geometry", "shape": "box", "size": [1.4 * scale, 1.0, 1.4 * scale], "walkable": False,
+                 "visible": False}]})
+    # Fences: the old fold at the start and the goal's pen.
+    def fence_line(name, x0, z0, x1, z1):
+        length = math.hypot(x1 - x0, z1 - z0)
+        count = max(1, int(round(length / 2.0)))
+        yaw = math.degrees(math.atan2(x1 - x0, z1 - z0)) - 90.0
+        for k in range(count):
+            t = (k + 0.5) / count
+            x, z = x0 + (x1 - x0) * t, z0 + (z1 - z0) * t
+            add({"prefab": "Fence" if k == 0 else "FenceLink" if False else "Fence", "name": "%s%02d" % (name, k),
+                 "position": ground(x, z, -0.02), "rotation": [0, round(yaw, 1), 0]})
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        add({"name": name + "Block", "position": ground(cx, cz, 0.5), "rotation": [0, round(yaw, 1), 0],
+             "components": [{"type": "Geometry", "shape": "box", "size": [round(length, 2), 1.0, 0.3],
+                             "walkable": False, "visible": False}]})
+    fence_line("FoldWest", -6.0, -74.0, -6.0, -62.0)
+    fence_line("FoldEast", 6.0, -74.0, 6.0, -62.0)
+    fence_line("FoldBack", -6.0, -74.0, 6.0, -74.0)
+    fence_line("PenWest", -6.0, 62.0, -6.0, 70.0)
+    fence_line("PenEast", 6.0, 62.0, 6.0, 70.0)
+    fence_line("PenBack", -6.0, 70.0, 6.0, 70.0)
+    # Flowers and grass everywhere but on the walk.
+    n = 0
+    for _ in range(900):
+        x = rng.uniform(-30, 30)
+        z = rng.uniform(-78, 78)
+        if near_walk(x, z, 1.6) or near_river(x, z, 0.3):
+            continue
+        n += 1
+        kind = rng.choice(["GrassTuft", "GrassTuft", "Daisies", "PinkFlowers"])
+        add({"prefab": kind, "name": "%s%03d" % (kind, n), "position": ground(x, z, -0.02),
+             "rotation": [0, round(rng.uniform(0, 360), 1), 0]})
+        if n >= 260:
+            break
+
+
+build()
+scene = {"navigation": {"agentRadius": 0.3, "agentMaxSlope": 40}, "objects": objects}
+with open(OUT, "w") as f:
+    f.write('{\n  "navigation": ' + json.dumps(scene["navigation"]) + ',\n  "objects": [\n')
+    f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in objects))
+    f.write("\n  ]\n}\n")
+print("wrote", os.path.normpath(OUT), len(objects), "objects")
