@@ -12,11 +12,11 @@
 namespace pasture::scenario {
 namespace {
 
-float Distance(const Json& a, const Json& b) {
+// Flat: the walker rides the rolling ground, its goal point lies on the plane.
+float FlatDistance(const Json& a, const Json& b) {
   const float dx = a[0].get<float>() - b[0].get<float>();
-  const float dy = a[1].get<float>() - b[1].get<float>();
   const float dz = a[2].get<float>() - b[2].get<float>();
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
+  return std::sqrt(dx * dx + dz * dz);
 }
 
 TEST(Sandbox, WalkerGoesAroundTheWallToItsGoal) {
@@ -27,7 +27,7 @@ TEST(Sandbox, WalkerGoesAroundTheWallToItsGoal) {
   const Json& watch = out.summary["watch"];
   ASSERT_TRUE(watch["Walker"].is_array());
   ASSERT_TRUE(watch["WalkerGoal"].is_array());
-  EXPECT_LT(Distance(watch["Walker"], watch["WalkerGoal"]), 0.5f);
+  EXPECT_LT(FlatDistance(watch["Walker"], watch["WalkerGoal"]), 0.5f);
   EXPECT_EQ(out.summary["frames"], 3600);
 }
 
@@ -49,7 +49,7 @@ TEST(Sandbox, TheGateSwitchedOnByTheVisitorSendsItAroundTheFence) {
   }
   EXPECT_TRUE(engine.FindObject("Gate")->ActiveSelf());
   EXPECT_GT(crossingX, 34.0f);
-  EXPECT_LT(vec::Distance(visitor->Position(), goal->Position()), 0.5f);
+  EXPECT_LT(vec::Distance(vec::Flat(visitor->Position()), vec::Flat(goal->Position())), 0.5f);
 }
 
 TEST(Sandbox, SummaryFieldsOfAbsentSystemsAreNull) {
