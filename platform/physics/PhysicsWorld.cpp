@@ -300,6 +300,8 @@ BodyHandle PhysicsWorld::Create(const BodyDesc& desc) {
   } else {
     index = static_cast<std::uint32_t>(w.slots.size());
     w.slots.emplace_back();
+    // Room for every slot on the free list, so that destroying a body never allocates.
+    if (w.freeSlots.capacity() < w.slots.capacity()) w.freeSlots.reserve(w.slots.capacity());
   }
   BodySlot& slot = w.slots[index];
   slot.alive = true;
