@@ -98,6 +98,8 @@ void SheepManager::Awake() {
   if (ShephardSource::Instance == nullptr) ShephardSource::Instance = this;
   sheepList.clear();
   sheepList.reserve(kReservedActors);
+  // Sheep are parented to the flock as they first join it.
+  GetObject().ReserveChildren(kReservedActors);
   indexEntries.reserve(kReservedActors);
   indexBuckets.assign(static_cast<std::size_t>(kBucketCount) + 1, -1);
   indexCount = 0;

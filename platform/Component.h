@@ -55,7 +55,11 @@ class Component {
   virtual void Methods(MethodVisitor&) {}
 
   // Call-backs. None of them is called for a component whose object is
-  // inactive, except OnDestroy.
+  // inactive, except OnLoaded and OnDestroy.
+  /// Once its fields are read by the scene loader or copied by Instantiate,
+  /// active or not: the place to make what it will need when drawn or
+  /// switched on, so that this costs no allocation in the middle of a stage.
+  virtual void OnLoaded() {}
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}

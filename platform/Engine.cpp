@@ -14,6 +14,11 @@
 namespace pasture {
 namespace {
 Engine* g_current = nullptr;
+
+template <class T>
+void KeepCapacity(std::vector<T>& list, std::size_t n) {
+  if (list.capacity() < n) list.reserve(n);
+}
 }  // namespace
 
 Engine::Engine() {
@@ -56,6 +61,8 @@ std::uint32_t Engine::AllocSlot(std::vector<Slot>& slots, std::vector<std::uint3
   } else {
     index = static_cast<std::uint32_t>(slots.size());
     slots.emplace_back();
+    // Room for every slot on the free list, so that freeing one never allocates.
+    KeepCapacity(free, slots.capacity());
   }
   slots[index].ptr = ptr;
   return index;
@@ -88,6 +95,11 @@ Object* Engine::CreateObject(std::string name, Scene* scene, Object* parent) {
   o->generation_ = objectSlots_[o->slot_].generation;
   o->localVersion_ = NextTransformVersion();
   objects_.push_back(o);
+  const std::size_t objects = objects_.capacity();
+  KeepCapacity(destroyQueue_, objects);
+  KeepCapacity(destroyingObjects_, objects);
+  KeepCapacity(destroyStack_, objects);
+  KeepCapacity(activationChildren_, objects);
   if (parent != nullptr) {
     o->scene_ = parent->scene_;
     o->parent_ = parent;
@@ -104,6 +116,13 @@ void Engine::RegisterComponent(Component* c) {
   c->slot_ = AllocSlot(componentSlots_, freeComponentSlots_, c);
   c->generation_ = componentSlots_[c->slot_].generation;
   components_.push_back(c);
+  const std::size_t components = components_.capacity();
+  KeepCapacity(pendingStart_, components);
+  KeepCapacity(startBatch_, components);
+  KeepCapacity(startWaiting_, components);
+  KeepCapacity(componentDestroyQueue_, components);
+  KeepCapacity(destroyingComponents_, components);
+  KeepCapacity(activationComponents_, components);
   if (!AwakeHeld() && c->object_->ActiveInHierarchy()) WakeComponent(c);
 }
 
@@ -210,7 +229,9 @@ void Engine::Step(float dt) {
 
 void Engine::QueueDestroy(Object* object) {
   if (object->pendingDestroy_) return;
-  std::vector<Object*> stack{object};
+  std::vector<Object*>& stack = destroyStack_;
+  stack.clear();
+  stack.push_back(object);
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
@@ -226,23 +247,36 @@ void Engine::QueueDestroy(Component* component) {
 }
 
 void Engine::FinishDestroy() {
+  // Each round works through a copy of the queues, which OnDestroy may fill
+  // again. The outermost call copies into member lists that have room; a
+  // call nested in an OnDestroy (a flush) takes lists of its own, so as not to
+  // overwrite the outer call's.
+  const bool outermost = !finishingDestroy_;
+  finishingDestroy_ = true;
+  std::vector<Component*> nestedComps;
+  std::vector<Object*> nestedQueue;
+  std::vector<Component*>& comps = outermost ? destroyingComponents_ : nestedComps;
+  std::vector<Object*>& queue = outermost ? destroyingObjects_ : nestedQueue;
   // OnDestroy may destroy more objects; they go in the same frame.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<Component*> comps;
-    comps.swap(componentDestroyQueue_);
+    comps.assign(componentDestroyQueue_.begin(), componentDestroyQueue_.end());
+    componentDestroyQueue_.clear();
     for (Component* c : comps) {
       if (c->destroyed_) continue;
       FreeComponent(c, true);
       auto& list = c->object_->components_;
       std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    std::vector<Object*> queue;
-    queue.swap(destroyQueue_);
+    comps.clear();
+    queue.assign(destroyQueue_.begin(), destroyQueue_.end());
+    destroyQueue_.clear();
     for (Object* o : queue) {
       // A child destroyed with its parent in the same frame is already gone.
       if (ResolveObject(o->slot_, o->generation_) == o) FreeObjectTree(o, true);
     }
+    queue.clear();
   }
+  if (outermost) finishingDestroy_ = false;
   CompactComponents();
 }
 

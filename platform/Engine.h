@@ -118,6 +118,11 @@ class Engine {
   /// (scene unloads).
   void FlushDestroyed() { FinishDestroy(); }
   std::uint64_t NextTransformVersion() { return ++transformVersion_; }
+  /// Scratch stacks of Object::NotifyActiveChanged: each call snapshots its
+  /// components and children above the entries of the calls it is nested in
+  /// and drops them again, so switching a tree on or off allocates nothing.
+  std::vector<Component*>& ActivationComponents() { return activationComponents_; }
+  std::vector<Object*>& ActivationChildren() { return activationChildren_; }
 
  private:
   struct Slot {
@@ -152,6 +157,15 @@ class Engine {
   std::vector<Component*> startWaiting_;
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
+  // The per-frame work lists above and below never hold more entries than
+  // there are objects or components, so they grow with those (when something
+  // is created) and never during a frame.
+  std::vector<Component*> destroyingComponents_;
+  std::vector<Object*> destroyingObjects_;
+  std::vector<Object*> destroyStack_;
+  std::vector<Component*> activationComponents_;
+  std::vector<Object*> activationChildren_;
+  bool finishingDestroy_ = false;
   bool componentsDirty_ = false;
 
   std::unique_ptr<SceneManager> scenes_;

@@ -199,6 +199,8 @@ void Renderer::Fields(FieldVisitor& v) {
   v("materials", materials);
 }
 
+void Renderer::OnLoaded() { Resolve(); }
+
 void Renderer::Resolve() {
   if (resolved_ && resolvedNames_ == materials) return;
   resolved_ = true;
@@ -264,6 +266,11 @@ bool Renderer::IsVisible() const {
 void MeshRenderer::Fields(FieldVisitor& v) {
   Renderer::Fields(v);
   v("mesh", mesh);
+}
+
+void MeshRenderer::OnLoaded() {
+  Renderer::OnLoaded();
+  DrawnMesh();
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); resolvedName_.clear(); }

@@ -177,6 +177,9 @@ class Renderer : public Component, public ColorTarget {
   std::vector<std::string> materials;
 
   void Fields(FieldVisitor& v) override;
+  /// Resolves the materials now: scenery first seen mid-stage, or a renderer
+  /// switched on with its area, then draws without allocating.
+  void OnLoaded() override;
 
   /// The shared material (the asset itself; changing it changes every user).
   MaterialPtr sharedMaterial(std::size_t index = 0);
@@ -225,6 +228,8 @@ class MeshRenderer : public Renderer {
   std::string mesh;
 
   void Fields(FieldVisitor& v) override;
+  /// Also looks up the named mesh now.
+  void OnLoaded() override;
 
   /// Draws this mesh instead of the named one (per-object generated meshes).
   void SetMesh(std::shared_ptr<const Mesh> m);

@@ -29,11 +29,15 @@ void Object::SetActive(bool active) {
 void Object::NotifyActiveChanged(bool wasActive) {
   const bool isActive = ActiveInHierarchy();
   if (wasActive == isActive) return;
-  // Copy: call-backs may add components or children.
-  std::vector<Component*> comps;
-  comps.reserve(components_.size());
+  // Snapshots: call-backs may add components or children, or switch other
+  // objects (whose calls stack their own snapshots above these). Indices, not
+  // references, since a nested call may grow the scratch list.
+  std::vector<Component*>& comps = engine_->ActivationComponents();
+  const std::size_t compsBase = comps.size();
   for (const auto& c : components_) comps.push_back(c.get());
-  for (Component* c : comps) {
+  const std::size_t compsEnd = comps.size();
+  for (std::size_t i = compsBase; i < compsEnd; ++i) {
+    Component* c = comps[i];
     if (c->destroyed_) continue;
     if (isActive) {
       engine_->WakeComponent(c);
@@ -46,11 +50,17 @@ void Object::NotifyActiveChanged(bool wasActive) {
       c->StopAllRoutines();
     }
   }
-  const std::vector<Object*> kids = children_;
-  for (Object* child : kids) {
+  comps.resize(compsBase);
+  std::vector<Object*>& kids = engine_->ActivationChildren();
+  const std::size_t kidsBase = kids.size();
+  kids.insert(kids.end(), children_.begin(), children_.end());
+  const std::size_t kidsEnd = kids.size();
+  for (std::size_t i = kidsBase; i < kidsEnd; ++i) {
+    Object* child = kids[i];
     // A child that is itself off stays inactive either way.
     if (child->activeSelf_) child->NotifyActiveChanged(wasActive);
   }
+  kids.resize(kidsBase);
 }
 
 void Object::Destroy() {

@@ -81,6 +81,9 @@ class Object {
   /// A null parent makes the object a root of its scene.
   void SetParent(Object* parent, bool keepWorld = true);
   const std::vector<Object*>& Children() const { return children_; }
+  /// Room for this many children, for an object that gathers others under it
+  /// while a stage runs.
+  void ReserveChildren(std::size_t count) { children_.reserve(count); }
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
   /// First descendant (depth first) with this name, or null; `path` may be

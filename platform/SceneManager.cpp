@@ -188,6 +188,9 @@ Scene* SceneManager::Activate(PreparedScene& prepared, LoadMode mode, SceneOpera
     log::Errorf("scene %s: not loaded", desc.name.c_str());
     return nullptr;
   }
+  for (const std::vector<Component*>& list : components) {
+    for (Component* c : list) c->OnLoaded();
+  }
 
   if (mode == LoadMode::Single) {
     std::vector<Scene*> old;

@@ -20,6 +20,10 @@ namespace {
 // its collision object's user index 2 so that they need no lookup.
 constexpr int kRoleKindMask = 0x3;
 constexpr int kRoleTrigger = 0x4;
+// Trigger overlaps kept from a step to the next without growing the lists
+// mid-stage (a stage's flock, dogs and enemies in its volumes); more only
+// when a scene exceeds it.
+constexpr std::size_t kReservedTriggerPairs = 1024;
 
 int Role(BodyKind kind, bool trigger) { return static_cast<int>(kind) | (trigger ? kRoleTrigger : 0); }
 BodyKind RoleKind(const btCollisionObject* o) {
@@ -122,6 +126,9 @@ struct PhysicsWorld::Impl {
     // Static bodies refresh their bounds when moved; everything else that moves is active.
     world.setForceUpdateAllAabbs(false);
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    pairs.Reserve(kReservedTriggerPairs);
+    // Each pair reports to both sides when both are triggers.
+    events.reserve(2 * kReservedTriggerPairs);
   }
 
   ~Impl() {
@@ -293,6 +300,8 @@ BodyHandle PhysicsWorld::Create(const BodyDesc& desc) {
   } else {
     index = static_cast<std::uint32_t>(w.slots.size());
     w.slots.emplace_back();
+    // Room for every slot on the free list, so that destroying a body never allocates.
+    if (w.freeSlots.capacity() < w.slots.capacity()) w.freeSlots.reserve(w.slots.capacity());
   }
   BodySlot& slot = w.slots[index];
   slot.alive = true;

@@ -14,6 +14,12 @@ class TriggerPairs {
  public:
   void BeginStep() { current_.clear(); }
 
+  /// Room for this many pairs in a step, so that steps allocate nothing.
+  void Reserve(std::size_t pairs) {
+    previous_.reserve(pairs);
+    current_.reserve(pairs);
+  }
+
   /// Order-independent; adding a pair twice in a step is harmless.
   void Add(std::uint32_t a, std::uint32_t b) {
     current_.push_back(a < b ? Key(a, b) : Key(b, a));

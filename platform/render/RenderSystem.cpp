@@ -29,6 +29,10 @@ constexpr std::size_t kReservedRenderers = 4096;
 constexpr std::size_t kReservedCameras = 16;
 constexpr std::size_t kReservedQueued = 512;
 constexpr std::size_t kReservedBillboards = 4096;
+// Billboard batches are built into pooled meshes, one per batch and camera;
+// the pool is made up front with room for this many quads in each.
+constexpr std::size_t kReservedBillboardMeshes = 16;
+constexpr std::size_t kReservedQuadsPerBillboardMesh = 256;
 // Shadow maps reach this far behind the visible slice towards the sun, so
 // that tall casters outside the view still throw their shadows into it.
 constexpr float kShadowCasterReach = 60.0f;
@@ -146,11 +150,27 @@ struct FrameState {
     billboards.reserve(kReservedBillboards);
     billboardOrder.reserve(kReservedBillboards);
     billboardDistance.reserve(kReservedBillboards);
+    billboardBatches.reserve(kReservedQueued);
+    billboardMeshes.reserve(kReservedBillboardMeshes);
+    for (std::size_t i = 0; i < kReservedBillboardMeshes; ++i) AddBillboardMesh(kReservedQuadsPerBillboardMesh);
+    geometryMeshes.reserve(kReservedQueued);
     submitters.reserve(kReservedQueued);
     opaque.reserve(kReservedRenderers);
     transparent.reserve(kReservedQueued);
     casters.reserve(kReservedRenderers);
     screen.reserve(kReservedQueued);
+  }
+
+  void AddBillboardMesh(std::size_t quads) {
+    auto mesh = std::make_shared<Mesh>("Billboards");
+    mesh->dynamic = true;
+    MeshData& d = mesh->Edit();
+    d.positions.reserve(4 * quads);
+    d.normals.reserve(4 * quads);
+    d.colors.reserve(4 * quads);
+    d.uvs.reserve(4 * quads);
+    d.indices.reserve(6 * quads);
+    billboardMeshes.push_back(std::move(mesh));
   }
 };
 
@@ -557,10 +577,7 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
   for (const render::BillboardBatch& b : f.billboardBatches) {
     if (b.camera != nullptr && b.camera != &cam) continue;
     if ((mask & (1u << static_cast<unsigned>(b.layer))) == 0 || b.count == 0) continue;
-    if (f.billboardMeshesUsed == f.billboardMeshes.size()) {
-      f.billboardMeshes.push_back(std::make_shared<Mesh>("Billboards"));
-      f.billboardMeshes.back()->dynamic = true;
-    }
+    if (f.billboardMeshesUsed == f.billboardMeshes.size()) f.AddBillboardMesh(b.count);
     Mesh& mesh = *f.billboardMeshes[f.billboardMeshesUsed++];
     MeshData& d = mesh.Edit();
     d.Clear();

@@ -17,6 +17,9 @@ Queue& Q() {
   return *q;
 }
 
+// Made at start-up rather than by the first mesh released mid-stage.
+[[maybe_unused]] const bool g_queueMade = (Q(), true);
+
 }  // namespace
 
 void ReleaseMesh(std::uint64_t id) {

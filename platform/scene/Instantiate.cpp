@@ -90,6 +90,7 @@ Object* Engine::Instantiate(const Object& original, Object* parent, Vec3 positio
     to->Fields(reader);
     // References to objects destroyed since are simply none in the copy.
   }
+  for (auto& pair : pairs) pair.second->OnLoaded();
   root->SetPositionAndRotation(position, rotation);
   CopyActivity(original, *root, map);
   ReleaseAwake();

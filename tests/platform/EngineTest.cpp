@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,21 @@ class Recorder : public Component {
   void OnDestroy() override { g_calls.push_back(label + ".OnDestroy"); }
 };
 PASTURE_REGISTER_COMPONENT(Recorder);
+
+// Tells whether OnLoaded came, and what its fields held by then.
+class LoadProbe : public Component {
+  PASTURE_COMPONENT(LoadProbe)
+ public:
+  std::string label;
+  std::string seenAtLoad;
+  void Fields(FieldVisitor& v) override { v("label", label); }
+  void OnLoaded() override {
+    seenAtLoad = label;
+    g_calls.push_back(label + ".OnLoaded");
+  }
+  void Awake() override { g_calls.push_back(label + ".Awake"); }
+};
+PASTURE_REGISTER_COMPONENT(LoadProbe);
 
 class EngineTest : public ::testing::Test {
  protected:
@@ -82,6 +98,36 @@ TEST_F(EngineTest, InactiveObjectsWakeWhenSwitchedOn) {
   EXPECT_FALSE(l->Started());
   engine.Step(0.1f);
   EXPECT_TRUE(l->Started());
+}
+
+TEST_F(EngineTest, SwitchingOnInsideAnOnEnableFinishesBothTrees) {
+  // c1 switches another tree on from its OnEnable, in the middle of p's own
+  // switch: both trees must be walked whole, in order.
+  struct Switcher : Component {
+    ObjectRef other;
+    void OnEnable() override {
+      if (other) other->SetActive(true);
+    }
+  };
+  Recorder* p = Make("p");
+  Recorder* c1 = Make("c1", &p->GetObject());
+  Make("c2", &p->GetObject());
+  Recorder* q = Make("q");
+  Make("qc", &q->GetObject());
+  q->GetObject().SetActive(false);
+  p->GetObject().SetActive(false);
+  c1->GetObject().AddComponent<Switcher>()->other = &q->GetObject();
+  g_calls.clear();
+
+  p->GetObject().SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnEnable", "c1.OnEnable", "q.OnEnable", "qc.OnEnable",
+                                               "c2.OnEnable"}));
+  g_calls.clear();
+  p->GetObject().SetActive(false);
+  p->GetObject().SetActive(true);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"p.OnDisable", "c1.OnDisable", "c2.OnDisable", "p.OnEnable",
+                                               "c1.OnEnable", "c2.OnEnable"}))
+      << "q stays on; switching it again reports nothing";
 }
 
 TEST_F(EngineTest, DisabledComponentGetsNoUpdateButStaysReferenced) {
@@ -131,6 +177,55 @@ TEST_F(EngineTest, OnDestroyMayDestroyMoreInTheSameFrame) {
   a->Destroy();
   engine.Step(0.1f);
   EXPECT_FALSE(bRef);
+}
+
+TEST_F(EngineTest, AFlushInsideOnDestroyEndsEverythingOnce) {
+  // a's OnDestroy destroys b and flushes at once, while the frame's own pass
+  // is still working through a and c.
+  struct Flusher : Component {
+    ObjectRef next;
+    void OnDestroy() override {
+      if (next) next->Destroy();
+      Engine::Current().FlushDestroyed();
+    }
+  };
+  Recorder* a = Make("a");
+  Recorder* b = Make("b");
+  Recorder* c = Make("c");
+  a->GetObject().AddComponent<Flusher>()->next = &b->GetObject();
+  ObjectRef refs[] = {&a->GetObject(), &b->GetObject(), &c->GetObject()};
+  engine.Step(0.1f);
+  a->DestroyObject();
+  c->DestroyObject();
+  g_calls.clear();
+  engine.Step(0.1f);
+  for (const ObjectRef& r : refs) EXPECT_FALSE(r);
+  std::vector<std::string> destroyed;
+  for (const std::string& call : g_calls) {
+    if (call.ends_with(".OnDestroy")) destroyed.push_back(call);
+  }
+  std::sort(destroyed.begin(), destroyed.end());
+  EXPECT_EQ(destroyed, (std::vector<std::string>{"a.OnDestroy", "b.OnDestroy", "c.OnDestroy"}));
+}
+
+TEST_F(EngineTest, OnLoadedComesOnceFieldsAreReadEvenWhenInactive) {
+  const char* text = R"({"objects": [
+    {"name": "on", "components": [{"type": "LoadProbe", "label": "on"}]},
+    {"name": "off", "active": false, "components": [{"type": "LoadProbe", "label": "off"}]}]})";
+  ASSERT_NE(engine.Scenes().LoadFromText("Probe", text), nullptr);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"on.OnLoaded", "off.OnLoaded", "on.Awake"}));
+  Object* off = engine.FindObject("off");
+  ASSERT_NE(off, nullptr);
+  const auto* probe = off->GetComponent<LoadProbe>();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_EQ(probe->seenAtLoad, "off") << "called after the fields were read";
+
+  g_calls.clear();
+  const Object* copy = engine.Instantiate(*off, nullptr);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"off.OnLoaded"}));
+  const auto* copied = copy->GetComponent<LoadProbe>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->seenAtLoad, "off");
 }
 
 TEST_F(EngineTest, WorldTransformFollowsParents) {
