@@ -4,6 +4,7 @@
 // is a whole engine frame (sheep, flock, shepherd, dogs), timed after the
 // flock has gathered, with the heap allocations per frame.
 #include "AllocationCounter.h"
+#include "BenchStage.h"
 
 #include "herding/DogManager.h"
 #include "herding/SheepManager.h"
@@ -33,41 +34,15 @@ constexpr float kLoopRadius = 55.0f;
 constexpr int kLoopPoints = 12;
 
 const Geometry& Ground() {
-  static const std::unique_ptr<Geometry> g = [] {
-    auto h = std::make_unique<Geometry>();
-    h->shape = "heightfield";
-    h->size = {2 * kHalfStage, 0.0f, 2 * kHalfStage};
-    h->columns = 101;
-    h->rows = 101;
-    h->amplitude = 1.2f;
-    h->wavelength = 45.0f;
-    h->seed = 5;
-    return h;
-  }();
+  static const std::unique_ptr<Geometry> g = bench::StageGround(kHalfStage, 1.2f, 5);
   return *g;
 }
 
 Vec3 OnGround(float x, float z) { return {x, Ground().HeightAt(x, z), z}; }
 
-std::string Num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-  return buf;
-}
-
-std::string At(Vec3 p) {
-  std::string s = "[";
-  s.append(Num(p.x)).append(", ").append(Num(p.y)).append(", ").append(Num(p.z)).append("]");
-  return s;
-}
-
-std::string Box(const std::string& name, Vec3 centre, Vec3 size, float yaw) {
-  std::string s = R"({"name": ")";
-  s.append(name).append(R"(", "position": )").append(At(centre)).append(R"(, "rotation": [0, )").append(Num(yaw));
-  s.append(R"(, 0], "components": [{"type": "Geometry", "size": )").append(At(size));
-  s.append(R"(, "walkable": false}]},)").append("\n");
-  return s;
-}
+using bench::At;
+using bench::Box;
+using bench::Num;
 
 Vec3 LoopPoint(int i) {
   const float a = 6.2831853f * static_cast<float>(i % kLoopPoints) / kLoopPoints;
@@ -78,12 +53,8 @@ Vec3 LoopPoint(int i) {
 // one unit apart, as a stage's designer would put a big flock.
 std::string StageText(int _sheep) {
   const Geometry& g = Ground();
-  std::string text = R"({"objects": [
-    {"name": "Ground", "components": [{"type": "Geometry", "shape": "heightfield", "size": [200, 0, 200],
-      "columns": )";
-  text.append(std::to_string(g.columns)).append(R"(, "rows": )").append(std::to_string(g.rows));
-  text.append(R"(, "amplitude": )").append(Num(g.amplitude)).append(R"(, "wavelength": )").append(Num(g.wavelength));
-  text.append(R"(, "seed": )").append(std::to_string(g.seed)).append("}]},\n");
+  std::string text = "{\"objects\": [\n";
+  text += bench::GroundObject(g);
   // Fences and rocks inside and outside the loop, away from its line.
   text += Box("FenceN", OnGround(0, 20), {40.0f, 3.0f, 1.0f}, 0.0f);
   text += Box("FenceS", OnGround(0, -20), {40.0f, 3.0f, 1.0f}, 0.0f);

@@ -3,6 +3,7 @@
 // commanded point round obstacles, taking the next point, and one walking
 // step of 1,000 actors, with the heap allocations per iteration after warm-up.
 #include "AllocationCounter.h"
+#include "BenchStage.h"
 
 #include "core/SystemManager.h"
 #include "herding/NeighbourQuery.h"
@@ -34,45 +35,21 @@ constexpr int kActors = 1000;
 
 // The ground as the scene describes it, for placing things on it.
 const Geometry& Ground() {
-  static const std::unique_ptr<Geometry> g = [] {
-    auto h = std::make_unique<Geometry>();
-    h->shape = "heightfield";
-    h->size = {2 * kHalfStage, 0.0f, 2 * kHalfStage};
-    h->columns = 101;
-    h->rows = 101;
-    h->amplitude = 1.5f;
-    h->wavelength = 45.0f;
-    h->seed = 3;
-    return h;
-  }();
+  static const std::unique_ptr<Geometry> g = bench::StageGround(kHalfStage, 1.5f, 3);
   return *g;
 }
 
 Vec3 OnGround(float x, float z) { return {x, Ground().HeightAt(x, z), z}; }
 
-std::string Num(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.3f", static_cast<double>(v));
-  return buf;
-}
-
-std::string Box(const std::string& name, Vec3 centre, Vec3 size, float yaw) {
-  return R"({"name": ")" + name + R"(", "position": [)" + Num(centre.x) + ", " + Num(centre.y) + ", " +
-         Num(centre.z) + R"(], "rotation": [0, )" + Num(yaw) +
-         R"(, 0], "components": [{"type": "Geometry", "size": [)" + Num(size.x) + ", " + Num(size.y) + ", " +
-         Num(size.z) + R"(], "walkable": false}]},)";
-}
+using bench::Box;
+using bench::Num;
 
 // Three long fences with gaps at alternate ends, so that a crossing zig-zags,
 // a few short walls and twenty rocks.
 std::string StageText() {
   const Geometry& g = Ground();
-  std::string text = R"({"objects": [
-    {"name": "Ground", "components": [{"type": "Geometry", "shape": "heightfield", "size": [200, 0, 200],
-      "columns": )" + std::to_string(g.columns) +
-                     R"(, "rows": )" + std::to_string(g.rows) + R"(, "amplitude": )" + Num(g.amplitude) +
-                     R"(, "wavelength": )" + Num(g.wavelength) + R"(, "seed": )" + std::to_string(g.seed) +
-                     "}]},\n";
+  std::string text = "{\"objects\": [\n";
+  text += bench::GroundObject(g);
   text += Box("FenceW", OnGround(-30, -15), {1.0f, 6.0f, 140.0f}, 0.0f);
   text += Box("FenceM", OnGround(0, 15), {1.0f, 6.0f, 140.0f}, 0.0f);
   text += Box("FenceE", OnGround(30, -15), {1.0f, 6.0f, 140.0f}, 0.0f);
