@@ -43,7 +43,7 @@ class Autoplay {
   static constexpr float kLeadDistance = 4.0f;
   /// Distances behind a stray (away from the flock) where the dog may bark,
   /// best first. [Units: wu]
-  static constexpr float kBehindDistances[] = {2.2f, 1.2f};
+  static constexpr float kBehindDistances[] = {3.0f, 2.0f, 1.2f};
   /// How near the flock's centre a barked stray should end up. [Units: wu]
   static constexpr float kLandingDistance = 5.0f;
   /// Strays farther than this from the shepherd are left for later. [Units: wu]
@@ -52,9 +52,9 @@ class Autoplay {
   static constexpr float kNoFetchDistance = 6.0f;
   /// Strays ahead of the shepherd and this near his line are passed close
   /// enough to join on their own. [Units: wu]
-  static constexpr float kPassedNearEnough = 7.0f;
+  static constexpr float kPassedNearEnough = 8.0f;
   /// Strays ahead of the shepherd wait for those falling behind. [Units: wu]
-  static constexpr float kAheadPenalty = 12.0f;
+  static constexpr float kAheadPenalty = 6.0f;
   /// How far a bark's reach on grouped sheep stays short of the nearest. [Units: wu]
   static constexpr float kGroupClearance = 0.2f;
   /// The same with the shepherd near a hazard: scattered chains there drown. [Units: wu]
