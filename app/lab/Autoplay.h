@@ -40,7 +40,7 @@ class Autoplay {
   static constexpr float kSettleTime = 0.6f;
   /// How far ahead of the flock's centre a stray is driven, for the flock
   /// walks on meanwhile. [Units: wu]
-  static constexpr float kLeadDistance = 4.0f;
+  static constexpr float kLeadDistance = 2.5f;
   /// Distances behind a stray (away from the flock) where the dog may bark,
   /// best first. [Units: wu]
   static constexpr float kBehindDistances[] = {3.0f, 2.0f, 1.2f};
