@@ -1,11 +1,13 @@
 #include "app/lab/Autoplay.h"
 
+#include "camera/CameraCollisionController.h"
 #include "camera/CameraManager.h"
 #include "core/SystemManager.h"
 #include "herding/DeathCollisionController.h"
 #include "herding/DogManager.h"
 #include "herding/PathManager.h"
 #include "herding/SheepManager.h"
+#include "platform/Colliders.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Lighting.h"
@@ -104,12 +106,36 @@ void Autoplay::FindHazards() {
   hazardsFound_ = true;
   for (Object* obj : Engine::Current().AllObjects()) {
     if (obj->GetComponent<DeathCollisionController>() != nullptr) hazards_.push_back(obj->Position());
+    if (obj->GetComponent<CameraCollisionController>() != nullptr) {
+      const BoxCollider* box = obj->GetComponent<BoxCollider>();
+      cameraVolumes_.push_back({obj->Position(), box != nullptr ? box->size * 0.5f : Vec3{0.5f}});
+    }
   }
 }
 
 bool Autoplay::NearHazard(Vec3 _position, float _distance) const {
   return std::any_of(hazards_.begin(), hazards_.end(),
                      [&](Vec3 h) { return vec::FlatDistance(h, _position) < _distance; });
+}
+
+float Autoplay::PressFor(float _range) {
+  // The press that gives this bark strength, a frame past the threshold.
+  const DogManager* dogs = DogManager::Instance;
+  const float full = dogs->timeToBarking.max;
+  return std::clamp(_range / dogs->barkingRange * full, dogs->timeToBarking.min + 0.05f, full);
+}
+
+bool Autoplay::CameraCutWithin(float _seconds) const {
+  // Where the shepherd walks meanwhile, along his heading at his pace.
+  for (float t = 0.0f; t <= _seconds; t += kCutLookStep) {
+    const Vec3 at = lastShepherd_ + heading_ * (pace_ * t);
+    for (const Box& v : cameraVolumes_) {
+      if (std::abs(at.x - v.centre.x) < v.half.x + kCutMargin && std::abs(at.z - v.centre.z) < v.half.z + kCutMargin) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 bool Autoplay::HasCommand(const DogController& _dog) {
@@ -139,6 +165,9 @@ void Autoplay::Think(float _elapsed) {
     if (hasLastShepherd_ && vec::Length(step) > kStandingStep) {
       heading_ = vec::Normalized(vec::Lerp(heading_, vec::Normalized(step), kHeadingSmoothing));
     }
+    const float now = SystemManager::Instance != nullptr ? SystemManager::Instance->TotalElapsedTime() : 0.0f;
+    if (hasLastShepherd_ && now > lastSeen_) pace_ += (vec::Length(step) / (now - lastSeen_) - pace_) * kHeadingSmoothing;
+    lastSeen_ = now;
     lastShepherd_ = at;
     hasLastShepherd_ = true;
   }
@@ -167,8 +196,8 @@ bool Autoplay::FetchStray() {
   const DogManager* dogs = DogManager::Instance;
   const ObjectController* shepherd = flock->Shephard();
   if (shepherd == nullptr) return false;
-  // Chains crossing a bridge or passing a cliff are left alone.
-  if (NearHazard(shepherd->Position(), kHazardCalm)) return false;
+  // Chains crossing a bridge or passing a cliff must not be scattered.
+  const bool calm = NearHazard(shepherd->Position(), kHazardCalm);
   // The flock walks on while the dog runs and the stray flees: aim for
   // where it will be.
   const Vec3 centre = flock->centerPos + heading_ * kLeadDistance;
@@ -213,9 +242,12 @@ bool Autoplay::FetchStray() {
       const SheepController* near = other.Get();
       if (near == nullptr || near->priority == 0 || near->priority > SheepController::kLastGrouped) continue;
       const float d = vec::Distance(near->Position(), point);
-      range = std::min(range, d / flock->barkingForGroupRate - kGroupClearance);
+      range = std::min(range, d / flock->barkingForGroupRate - (calm ? kCalmClearance : kGroupClearance));
     }
     if (range < kShortestBark) continue;
+    // A camera cut drops a press in progress (the touch input discards
+    // touches while the camera blends): such a press waits for after it.
+    if (CameraCutWithin(PressFor(range) + kPressSlack)) continue;
     // Those falling behind first: they are about to be lost; then the nearest.
     const float score = fromShepherd + (ahead > 0.0f ? kAheadPenalty : 0.0f);
     if (score < bestScore) {
@@ -227,8 +259,7 @@ bool Autoplay::FetchStray() {
   }
   if (best == nullptr) return false;
   // The press that gives this bark strength, a frame past the threshold.
-  const float full = dogs->timeToBarking.max;
-  const float press = std::clamp(bestRange / dogs->barkingRange * full, dogs->timeToBarking.min + 0.05f, full);
+  const float press = PressFor(bestRange);
   StartPress(bestPoint, press);
   commandPoint_ = bestPoint;
   commandTimer_ = kCommandTimeout;

@@ -6,7 +6,9 @@
 // drives the stray back to it, but never so long that the bark scatters the
 // grouped sheep. Strays falling behind come first; those the shepherd will
 // pass close by are left to join on their own. Near a hazard (a death
-// volume) it leaves the flock alone, so that the chains cross it whole.
+// volume) its barks keep well clear of the chains, so that they cross it
+// whole. It presses only when the shepherd will not walk into a camera
+// volume meanwhile: the cut would drop the press.
 // A development aid: the game never runs it.
 #pragma once
 
@@ -38,10 +40,10 @@ class Autoplay {
   static constexpr float kSettleTime = 0.6f;
   /// How far ahead of the flock's centre a stray is driven, for the flock
   /// walks on meanwhile. [Units: wu]
-  static constexpr float kLeadDistance = 4.0f;
+  static constexpr float kLeadDistance = 2.5f;
   /// Distances behind a stray (away from the flock) where the dog may bark,
   /// best first. [Units: wu]
-  static constexpr float kBehindDistances[] = {2.2f, 1.2f};
+  static constexpr float kBehindDistances[] = {3.0f, 2.0f, 1.2f};
   /// How near the flock's centre a barked stray should end up. [Units: wu]
   static constexpr float kLandingDistance = 5.0f;
   /// Strays farther than this from the shepherd are left for later. [Units: wu]
@@ -50,17 +52,25 @@ class Autoplay {
   static constexpr float kNoFetchDistance = 6.0f;
   /// Strays ahead of the shepherd and this near his line are passed close
   /// enough to join on their own. [Units: wu]
-  static constexpr float kPassedNearEnough = 7.0f;
+  static constexpr float kPassedNearEnough = 8.0f;
   /// Strays ahead of the shepherd wait for those falling behind. [Units: wu]
-  static constexpr float kAheadPenalty = 12.0f;
+  static constexpr float kAheadPenalty = 6.0f;
   /// How far a bark's reach on grouped sheep stays short of the nearest. [Units: wu]
   static constexpr float kGroupClearance = 0.2f;
+  /// The same with the shepherd near a hazard: scattered chains there drown. [Units: wu]
+  static constexpr float kCalmClearance = 6.0f;
   /// Weaker barks do not carry a stray far enough to matter. [Units: wu]
   static constexpr float kShortestBark = 2.5f;
-  /// With the shepherd this near a death volume the flock is left alone. [Units: wu]
+  /// With the shepherd this near a death volume barks keep well clear of the chains. [Units: wu]
   static constexpr float kHazardCalm = 7.0f;
   /// Strays and bark points this near a death volume are not driven. [Units: wu]
   static constexpr float kHazardMargin = 3.5f;
+  /// A press begins this long after it is chosen, at most. [Units: s]
+  static constexpr float kPressSlack = 0.3f;
+  /// Steps along the shepherd's walk when looking for a camera volume. [Units: s]
+  static constexpr float kCutLookStep = 0.25f;
+  /// The shepherd sets a camera volume off this far from its box. [Units: wu]
+  static constexpr float kCutMargin = 0.6f;
   /// Screen margin kept clear of touches. [Units: px]
   static constexpr float kScreenMargin = 24.0f;
   /// A touch this near the dog on screen would pick the dog instead. [Units: px]
@@ -102,6 +112,14 @@ class Autoplay {
   /// The dog still has a commanded point ahead, or is barking at one.
   static bool HasCommand(const DogController& _dog);
   void FindHazards();
+  /// The shepherd walks into a camera volume within this time. [Units: s]
+  bool CameraCutWithin(float _seconds) const;
+  /// How long to press for a bark of this strength.
+  static float PressFor(float _range);
+  struct Box {
+    Vec3 centre{0.0f};
+    Vec3 half{0.0f};
+  };
 
   std::mt19937 rng_;
   std::optional<Press> press_;
@@ -115,6 +133,11 @@ class Autoplay {
   bool hasLastShepherd_ = false;
   bool hazardsFound_ = false;
   std::vector<Vec3> hazards_;
+  std::vector<Box> cameraVolumes_;
+  /// The shepherd's walking pace, from his steps. [Units: wu/s]
+  float pace_ = 0.0f;
+  /// When the shepherd was last looked at. [Units: s]
+  float lastSeen_ = 0.0f;
 };
 
 }  // namespace pasture::lab

@@ -1,4 +1,4 @@
-// The first stage played headless: the autoplay clears it on most seeds, the
+// The first stage played headless: the autoplay clears it on every seed, the
 // shepherd alone reaches the goal with too few sheep to clear, and the mouse
 // commands the dog the way a finger would.
 #include "LabRun.h"
@@ -36,32 +36,41 @@ void ExpectCleanGoal(const LabOutput& _out) {
   EXPECT_EQ(_out.summary["enemies"], 0);
 }
 
-TEST(Stage01, TheAutoplayClearsMostSeedsAndTheShepherdAloneDoesNot) {
+// The autoplay brings 26 to 29 of the 32 sheep on seeds 1 to 20; one sheep
+// short of its worst is kept as margin.
+constexpr int kLeastWithAutoplay = 25;
+constexpr int kMeanWithAutoplay = 26;
+constexpr int kSeeds = 10;
+
+TEST(Stage01, TheAutoplayClearsEverySeedWithAMarginAndTheShepherdAloneDoesNot) {
   std::vector<std::string> runs;
-  for (int seed = 1; seed <= 5; ++seed) runs.push_back("run Stage01 --autoplay --seed " + std::to_string(seed));
+  for (int seed = 1; seed <= kSeeds; ++seed) runs.push_back("run Stage01 --autoplay --seed " + std::to_string(seed));
   runs.push_back("run Stage01 --seed 1");
   const std::vector<LabOutput> outs = RunLabs(runs);
 
-  int cleared = 0;
+  int total = 0;
   int leastWithPlayer = kPerfect + 10;
   for (std::size_t i = 0; i + 1 < outs.size(); ++i) {
     SCOPED_TRACE(runs[i]);
     ExpectCleanGoal(outs[i]);
     if (!outs[i].summary["finalSheepAmount"].is_number()) continue;
     const int amount = outs[i].summary["finalSheepAmount"].get<int>();
-    cleared += amount >= kClear ? 1 : 0;
+    EXPECT_GE(amount, kLeastWithAutoplay);
+    total += amount;
     leastWithPlayer = std::min(leastWithPlayer, amount);
     // The figures agree: every sheep brought in ran to the goal point.
     EXPECT_EQ(outs[i].summary["sheep"]["goaled"], amount);
   }
-  EXPECT_GE(cleared, 4);
+  EXPECT_GE(total, kMeanWithAutoplay * kSeeds);
 
   const LabOutput& alone = outs.back();
   SCOPED_TRACE(runs.back());
   ExpectCleanGoal(alone);
   ASSERT_TRUE(alone.summary["finalSheepAmount"].is_number());
-  EXPECT_LT(alone.summary["finalSheepAmount"].get<int>(), kClear) << "the strays must be fetched";
-  EXPECT_GT(alone.summary["finalSheepAmount"].get<int>(), 0) << "the sheep by the way join on their own";
+  const int aloneAmount = alone.summary["finalSheepAmount"].get<int>();
+  EXPECT_LT(aloneAmount, kClear) << "the strays must be fetched";
+  EXPECT_LT(aloneAmount, leastWithPlayer) << "the autoplay must do better than nobody";
+  EXPECT_GT(aloneAmount, 0) << "the sheep by the way join on their own";
 }
 
 // The mouse on Stage01 in-process, as the game window feeds it.
