@@ -1,7 +1,5 @@
 #!/usr/bin/env bash
-# Runs a window test on a virtual X server of a known size (the tests hold one
-# lock between them: xvfb-run -a can hand two servers starting together the
-# same display). Exits 77 (CTest's
+# Runs a window test on a virtual X server of a known size. Exits 77 (CTest's
 # skip) when the machine has no xvfb-run, so that the unit suite stays green
 # on machines without it.
 set -euo pipefail
