@@ -11,6 +11,7 @@
 #include "platform/Object.h"
 #include "platform/ParticleSystem.h"
 #include "platform/SceneManager.h"
+#include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,10 @@ class EffectManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::SetEchoEnabled(false);
-    savedRoot_ = assets::Root();
-    assets::SetRoot(std::string(PASTURE_TEST_DATA_DIR) + "/assets");
     particles::ClearEffectCache();
   }
   void TearDown() override {
     particles::ClearEffectCache();
-    assets::SetRoot(savedRoot_);
     log::SetEchoEnabled(true);
   }
 
@@ -74,7 +72,7 @@ class EffectManagerTest : public ::testing::Test {
     for (float t = 0.0f; t < seconds; t += kDt) engine.Step(kDt);
   }
 
-  std::string savedRoot_;
+  testsupport::TestAssetRoot assetRoot_;
   Engine engine;
   log::Capture capture;
 };

@@ -15,6 +15,7 @@
 #include "platform/SceneManager.h"
 #include "platform/Storage.h"
 #include "support/SaveFileTools.h"
+#include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,6 @@ class GameStatusManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_starts.clear();
-    savedRoot_ = assets::Root();
-    assets::SetRoot(std::string(PASTURE_TEST_DATA_DIR) + "/assets");
     storage::SetPersistentDataPath(folder.Path());
     log::SetEchoEnabled(false);
     engine.Scenes().SetWaitForLoads(true);
@@ -68,7 +67,6 @@ class GameStatusManagerTest : public ::testing::Test {
   void TearDown() override {
     files::SetBeforeRenameFault({});
     storage::SetPersistentDataPath("");
-    assets::SetRoot(savedRoot_);
     log::SetEchoEnabled(true);
   }
 
@@ -119,7 +117,7 @@ class GameStatusManagerTest : public ::testing::Test {
   int saves = 0;
 
  private:
-  std::string savedRoot_;
+  testsupport::TestAssetRoot assetRoot_;
 };
 
 TEST_F(GameStatusManagerTest, BootMovesToTheTitleThroughLoading) {

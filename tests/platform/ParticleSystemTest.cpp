@@ -9,6 +9,7 @@
 #include "platform/Object.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
+#include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,10 @@ class ParticleSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     log::SetEchoEnabled(false);
-    savedRoot_ = assets::Root();
-    assets::SetRoot(std::string(PASTURE_TEST_DATA_DIR) + "/assets");
     particles::ClearEffectCache();
   }
   void TearDown() override {
     particles::ClearEffectCache();
-    assets::SetRoot(savedRoot_);
     log::SetEchoEnabled(true);
   }
 
@@ -56,7 +54,7 @@ class ParticleSystemTest : public ::testing::Test {
     return {s.begin(), s.end()};
   }
 
-  std::string savedRoot_;
+  testsupport::TestAssetRoot assetRoot_;
   Engine engine;
   log::Capture capture;
 };
@@ -344,7 +342,7 @@ TEST_F(ParticleSystemTest, BrokenDefinitionsAreRefusedWithTheFieldAndTheReason) 
 
 // Every effect the game ships reads cleanly.
 TEST_F(ParticleSystemTest, TheGamesEffectsAllLoad) {
-  assets::SetRoot(savedRoot_);
+  assets::SetRoot(assetRoot_.Game());
   for (const char* name : {"DogRunning", "DogBarking", "Hit", "TapScreeen", "WaterSplash", "BarkRadiusRing",
                            "ActiveDogRing", "TrollRedPoint", "TrollYellowCircle"}) {
     EXPECT_NE(particles::LoadEffect(name), nullptr) << name << ": " << testing::PrintToString(capture.Errors());

@@ -7,6 +7,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/scene/JsonFields.h"
+#include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -68,20 +69,17 @@ PASTURE_REGISTER_COMPONENT(Probe);
 class SceneLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedRoot_ = assets::Root();
-    assets::SetRoot(std::string(PASTURE_TEST_DATA_DIR) + "/assets");
     log::SetEchoEnabled(false);
     engine.Scenes().SetWaitForLoads(true);
   }
   void TearDown() override {
-    assets::SetRoot(savedRoot_);
     log::SetEchoEnabled(true);
   }
   Engine engine;
   log::Capture capture;
 
  private:
-  std::string savedRoot_;
+  testsupport::TestAssetRoot assetRoot_;
 };
 
 TEST_F(SceneLoadTest, ReadsFieldsOfEveryKind) {
