@@ -67,6 +67,7 @@ void DogController::Fields(FieldVisitor& v) {
 
 void DogController::Start() {
   SetUpObject();
+  pathManager->KeepMarkers();
   if (ParticleSystem* effect = choosenEffect.Get()) {
     effect->playOnAwake = true;
     effect->GetObject().SetActive(false);

@@ -51,11 +51,17 @@ void PathManager::Release(PathObject& _pathObject) {
   _pathObject.notDeleted = false;
 }
 
+void PathManager::KeepMarkers() const {
+  const Object* templete = pathTemplete.Get();
+  if (templete == nullptr) return;
+  Engine::Current().KeepCopies(*templete, PoolSize() + kMarkersReplacedPerFrame);
+}
+
 PathController* PathManager::MakeMarker(Vec3 _position) const {
   const Object* templete = pathTemplete.Get();
   if (templete == nullptr) return nullptr;
   Object* folder = SystemManager::Instance != nullptr ? SystemManager::Instance->pathFolder.Get() : nullptr;
-  Object* copy = Engine::Current().Instantiate(*templete, folder, _position, templete->Rotation());
+  Object* copy = Engine::Current().InstantiateReusable(*templete, folder, _position, templete->Rotation());
   // Scenes keep the template switched off so that it does not show; its
   // copies are meant to be seen.
   if (!copy->ActiveSelf()) copy->SetActive(true);

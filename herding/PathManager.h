@@ -31,6 +31,9 @@ class PathManager {
   /// only once corners of queued points are being reused) refuses new points
   /// instead of growing.
   static constexpr int kQueueRoomPerEntry = 4;
+  /// Markers kept ready beyond one per pool entry: a marker replaced by a new
+  /// command lives on to the end of its frame next to its successor.
+  static constexpr int kMarkersReplacedPerFrame = 2;
 
   /// An empty queue with a pool of `_pathTempleteCount` blank points (at least 1).
   explicit PathManager(int _pathTempleteCount);
@@ -61,6 +64,9 @@ class PathManager {
   pasture::PathPriority PathPriority() const { return pathPriority; }
   void SetPathPriority(pasture::PathPriority _pathPriority) { pathPriority = _pathPriority; }
   int PoolSize() const { return static_cast<int>(tmpPathes.size()); }
+  /// Makes the markers this queue can show at once, at the actor's start, so
+  /// that commands during the stage reuse them instead of building copies.
+  void KeepMarkers() const;
 
   /// The point to walk to now, or null when the queue is used up (it is then
   /// emptied). Passes every consecutive point whose arrival radius holds

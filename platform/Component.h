@@ -71,6 +71,11 @@ class Component {
   virtual void OnTriggerExit(const TriggerContact&) {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  /// A kept copy is about to be handed out again (Engine::InstantiateReusable),
+  /// before its declared fields are copied from the template: put back what
+  /// the constructor sets up besides them, in the same way, so that the copy
+  /// is as a fresh one would be.
+  virtual void OnReused() {}
 
   Object& GetObject() const { return *object_; }
   Object* ObjectPtr() const { return object_; }

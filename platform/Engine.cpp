@@ -6,6 +6,7 @@
 #include "platform/PhysicsSystem.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
+#include "platform/scene/ReuseScratch.h"
 
 #include <algorithm>
 #include <cassert>
@@ -26,6 +27,7 @@ Engine::Engine() {
   g_current = this;
   objectSlots_.emplace_back();  // slot 0 is never used, so a zero handle is none
   componentSlots_.emplace_back();
+  reuse_ = std::make_unique<ReuseScratch>();
   scenes_ = std::make_unique<SceneManager>(*this);
   persistent_ = scenes_->CreatePersistentScene();
   AddSystem(std::make_unique<PhysicsSystem>());
@@ -41,6 +43,8 @@ Engine::~Engine() {
     while (root->parent_ != nullptr) root = root->parent_;
     FreeObjectTree(root, false);
   }
+  for (const KeptCopy& k : kept_) DeleteKeptTree(k.root);
+  kept_.clear();
   systems_.clear();
   scenes_.reset();
   if (g_current == this) g_current = nullptr;
@@ -100,6 +104,7 @@ Object* Engine::CreateObject(std::string name, Scene* scene, Object* parent) {
   KeepCapacity(destroyingObjects_, objects);
   KeepCapacity(destroyStack_, objects);
   KeepCapacity(activationChildren_, objects);
+  KeepCapacity(awakeStack_, objects);
   if (parent != nullptr) {
     o->scene_ = parent->scene_;
     o->parent_ = parent;
@@ -123,6 +128,7 @@ void Engine::RegisterComponent(Component* c) {
   KeepCapacity(componentDestroyQueue_, components);
   KeepCapacity(destroyingComponents_, components);
   KeepCapacity(activationComponents_, components);
+  KeepCapacity(awakeOrder_, components);
   if (!AwakeHeld() && c->object_->ActiveInHierarchy()) WakeComponent(c);
 }
 
@@ -142,19 +148,27 @@ void Engine::WakeComponent(Component* c) {
   }
 }
 
-void Engine::AwakeTrees(const std::vector<Object*>& roots) {
+void Engine::AwakeTrees(const std::vector<Object*>& roots) { AwakeTrees(roots.data(), roots.size()); }
+
+void Engine::AwakeTrees(Object* const* roots, std::size_t count) {
   // Awake for the whole tree first, then OnEnable, so that every Awake of a
-  // scene has run before any component hears that it is switched on.
-  std::vector<Component*> order;
-  std::vector<Object*> stack(roots.rbegin(), roots.rend());
-  while (!stack.empty()) {
-    Object* o = stack.back();
-    stack.pop_back();
+  // scene has run before any component hears that it is switched on. The
+  // scratch lists are members with room for every object and component, so
+  // that waking a copy allocates nothing; a call nested in an Awake (one that
+  // makes a copy) works above the entries of the call around it.
+  const std::size_t orderBase = awakeOrder_.size();
+  const std::size_t stackBase = awakeStack_.size();
+  for (std::size_t i = count; i > 0; --i) awakeStack_.push_back(roots[i - 1]);
+  while (awakeStack_.size() > stackBase) {
+    Object* o = awakeStack_.back();
+    awakeStack_.pop_back();
     if (!o->ActiveInHierarchy()) continue;
-    for (const auto& c : o->components_) order.push_back(c.get());
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    for (const auto& c : o->components_) awakeOrder_.push_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) awakeStack_.push_back(*it);
   }
-  for (Component* c : order) {
+  const std::size_t orderEnd = awakeOrder_.size();
+  for (std::size_t i = orderBase; i < orderEnd; ++i) {
+    Component* c = awakeOrder_[i];
     if (!c->awoken_ && !c->destroyed_ && c->object_->ActiveInHierarchy()) {
       c->awoken_ = true;
       Scene* outer = std::exchange(wakingScene_, c->object_->scene_);
@@ -163,13 +177,15 @@ void Engine::AwakeTrees(const std::vector<Object*>& roots) {
       pendingStart_.push_back(c);
     }
   }
-  for (Component* c : order) {
+  for (std::size_t i = orderBase; i < orderEnd; ++i) {
+    Component* c = awakeOrder_[i];
     if (c->awoken_ && c->enabled_ && !c->onEnableCalled_ && !c->destroyed_ &&
         c->object_->ActiveInHierarchy()) {
       c->onEnableCalled_ = true;
       c->OnEnable();
     }
   }
+  awakeOrder_.resize(orderBase);
 }
 
 void Engine::StartPending() {
@@ -180,7 +196,9 @@ void Engine::StartPending() {
   startBatch_.swap(pendingStart_);
   pendingStart_.clear();
   startWaiting_.clear();
-  for (Component* c : startBatch_) {
+  // By index: a Start that makes objects may grow the list's room.
+  for (std::size_t i = 0; i < startBatch_.size(); ++i) {
+    Component* c = startBatch_[i];
     if (c == nullptr || c->destroyed_ || c->started_) continue;
     if (c->IsActiveAndEnabled()) {
       c->started_ = true;
@@ -300,6 +318,13 @@ void Engine::FreeComponent(Component* c, bool callBacks) {
 }
 
 void Engine::FreeObjectTree(Object* o, bool callBacks) {
+  // A reusable copy destroyed during the game is kept for its template's next
+  // copy, as long as the template is there to copy from.
+  if (callBacks && o->reuseSource_.Get() != nullptr) {
+    KeepTree(o, callBacks);
+    return;
+  }
+  if (o->reuseSource_ != ObjectRef() && reusableCopies_ > 0) --reusableCopies_;
   // Detach first so that the parent no longer lists it.
   if (o->parent_ != nullptr) {
     std::erase(o->parent_->children_, o);

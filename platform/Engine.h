@@ -72,6 +72,17 @@ class Engine {
   /// keep their targets. The copy's Awake and OnEnable run before this returns.
   Object* Instantiate(const Object& original, Object* parent, Vec3 position, const Quat& rotation);
   Object* Instantiate(const Object& original, Object* parent = nullptr);
+  /// Instantiate for copies made over and over while a stage runs (markers):
+  /// a copy of `original` that was destroyed, or made by KeepCopies, is handed
+  /// out again with the template's state put back, allocating nothing. Once
+  /// destroyed, such a copy reads as none from the next frame on like any
+  /// other object; the engine keeps it instead of freeing it.
+  Object* InstantiateReusable(const Object& original, Object* parent, Vec3 position, const Quat& rotation);
+  /// Makes `count` reusable copies of `original` now (at a scene's start) and
+  /// keeps them for InstantiateReusable. Their components do not wake.
+  void KeepCopies(const Object& original, int count);
+  /// Reusable copies of `original` waiting to be handed out.
+  int KeptCopyCount(const Object& original) const;
   /// Ends an object now, without OnDestroy; only for the scene loader's
   /// roll-back of a scene that failed to load and for engine shutdown.
   void DestroyImmediate(Object* object);
@@ -106,6 +117,7 @@ class Engine {
   /// Wakes (Awake, OnEnable) every component of these objects' trees that is
   /// active and not yet awake, in tree order.
   void AwakeTrees(const std::vector<Object*>& roots);
+  void AwakeTree(Object* root) { AwakeTrees(&root, 1); }
 
   Object* ResolveObject(std::uint32_t slot, std::uint32_t generation) const;
   Component* ResolveComponent(std::uint32_t slot, std::uint32_t generation) const;
@@ -136,6 +148,15 @@ class Engine {
   void FreeObjectTree(Object* object, bool callBacks);
   void FreeComponent(Component* component, bool callBacks);
   void CompactComponents();
+  void AwakeTrees(Object* const* roots, std::size_t count);
+  // Reusable copies (platform/scene/Reuse.cpp).
+  void KeepTree(Object* root, bool callBacks);
+  void RetireTree(Object* object, bool callBacks);
+  void ReviveTree(const Object& from, Object& to, Scene* scene);
+  void CopyTreeFields(const Object& from, Object& to);
+  void DeleteKeptTree(Object* root);
+  Object* TakeKept(const Object& original);
+  Object* MakeReusable(const Object& original, Object* parent, Vec3 position, const Quat& rotation);
 
   float deltaTime_ = 0.0f;
   std::uint64_t frameCount_ = 0;
@@ -167,6 +188,16 @@ class Engine {
   std::vector<Object*> activationChildren_;
   bool finishingDestroy_ = false;
   bool componentsDirty_ = false;
+
+  std::vector<Component*> awakeOrder_;
+  std::vector<Object*> awakeStack_;
+  struct KeptCopy {
+    ObjectRef source;
+    Object* root;
+  };
+  std::vector<KeptCopy> kept_;
+  std::size_t reusableCopies_ = 0;  // kept or live; kept_ has room for all of them
+  std::unique_ptr<struct ReuseScratch> reuse_;
 
   std::unique_ptr<SceneManager> scenes_;
   Scene* persistent_ = nullptr;

@@ -156,6 +156,9 @@ class Object {
   Engine* engine_ = nullptr;
   std::uint32_t slot_ = 0;
   std::uint32_t generation_ = 0;
+  // The template of a reusable copy (root only): the engine keeps the tree
+  // for the next copy instead of freeing it.
+  ObjectRef reuseSource_;
 
   Vec3 localPosition_{0.0f};
   Quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -232,6 +232,7 @@ class ParticleSystem : public Component, public DrawSubmitter {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnReused() override;
   void Update() override;
   void SubmitDraws(RenderSystem& renderer) override;
 

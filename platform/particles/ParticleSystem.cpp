@@ -89,6 +89,23 @@ void ParticleSystem::OnDisable() {
   for (EmitterState& e : emitters_) e.alive = 0;
 }
 
+void ParticleSystem::OnReused() {
+  // As constructed: no play state, no live particles, and a sequence of its
+  // own forked now, where a fresh copy would fork it. The loaded definition
+  // and the pool stay; Awake loads again only if the effect differs.
+  random_ = random::Fork();
+  state_ = State::Stopped;
+  pausedWhileStopped_ = false;
+  time_ = 0.0f;
+  delayLeft_ = 0.0f;
+  for (EmitterState& e : emitters_) {
+    e.alive = 0;
+    e.rateCarry = 0.0f;
+  }
+  stepStartPosition_ = Vec3(0.0f);
+  haveStepStart_ = false;
+}
+
 void ParticleSystem::LoadDefinition() {
   loadTried_ = true;
   loadedEffect_ = effect;
