@@ -71,7 +71,15 @@ void ParticleSystem::Fields(FieldVisitor& v) {
 }
 
 void ParticleSystem::Awake() {
-  if (!loadTried_ || effect != loadedEffect_) LoadDefinition();
+  if (!loadTried_ || effect != loadedEffect_) {
+    LoadDefinition();
+  } else if (definition_) {
+    // Loaded before this Awake (a reused copy, whose fields came from a
+    // template that never loaded): the definition's timing holds, as it
+    // would after loading.
+    duration = definition_->duration;
+    loop = definition_->loop;
+  }
 }
 
 void ParticleSystem::OnEnable() {
