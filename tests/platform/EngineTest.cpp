@@ -83,6 +83,28 @@ TEST_F(EngineTest, CallBacksComeInLifecycleOrder) {
   EXPECT_EQ(g_calls[g_calls.size() - 2], "a.OnDisable");
 }
 
+TEST_F(EngineTest, AStartThatMakesManyObjectsLeavesTheOtherStartsIntact) {
+  // Making components grows the engine's lists of them; the Starts still to
+  // come in the same frame must all run.
+  struct Builder : Component {
+    void Start() override {
+      Engine& e = Engine::Current();
+      for (int i = 0; i < 200; ++i) e.CreateObject("made")->AddComponent<Component>();
+      g_calls.push_back("builder.Start");
+    }
+  };
+  Recorder* before = Make("before");
+  engine.CreateObject("builder")->AddComponent<Builder>();
+  Recorder* after = Make("after");
+  g_calls.clear();
+  engine.Step(1.0f / 60);
+  const auto starts = std::count_if(g_calls.begin(), g_calls.end(),
+                                    [](const std::string& c) { return c.ends_with(".Start"); });
+  EXPECT_EQ(starts, 3);
+  EXPECT_TRUE(before->Started());
+  EXPECT_TRUE(after->Started());
+}
+
 TEST_F(EngineTest, InactiveObjectsWakeWhenSwitchedOn) {
   Recorder* parent = Make("p");
   Recorder* child = Make("c", &parent->GetObject());
