@@ -99,6 +99,18 @@ struct Gait {
   bool reverse = false;  // stepping backwards
 };
 
+/// A gallop instead of the trot: the front legs land together and the hind
+/// legs together, the second of each pair `lag` of a cycle after the first,
+/// and the body rises and rocks once a cycle instead of twice.
+inline void Gallop(Gait& g, float lag) {
+  g.legPhase[0] = 0.0f;
+  g.legPhase[1] = lag;
+  g.legPhase[2] = 0.5f;
+  g.legPhase[3] = 0.5f + lag;
+  g.bobCycles = 1.0f;
+  g.pitchCycles = 1.0f;
+}
+
 inline void PoseGait(ClipContext& ctx, const Quadruped& q, const Gait& g, float phase) {
   const float p = g.reverse ? 1.0f - phase : phase;
   for (int i = 0; i < 4; ++i) {
