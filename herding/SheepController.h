@@ -66,6 +66,8 @@ class SheepController : public ObjectController {
   float offsetFromParentDistance = 0.0f;
   /// Depth in the follow chain: 0 the shepherd, n links below him, kNotGrouped alone.
   int priority = kNotGrouped;
+  /// In a chain that leads to the shepherd (the shepherd himself included).
+  bool IsGrouped() const { return priority <= kLastGrouped; }
   /// The sheep or shepherd followed; none for nobody.
   Ref<SheepController> parentSheep;
   /// Follower slots, childLimit of them once started; none marks a free slot.

@@ -50,8 +50,6 @@ std::int32_t BucketOf(Vec3 _p) {
   return Indexable(_p) ? BucketOfCell(CellOf(_p.x), CellOf(_p.z)) : kFarBucket;
 }
 
-bool Grouped(const SheepController& _sheep) { return _sheep.priority <= SheepController::kLastGrouped; }
-
 }  // namespace
 
 /// The best neighbour found so far: candidates must come closer than `limit`;
@@ -120,7 +118,7 @@ void SheepManager::Update() {
   Vec3 sum{0.0f};
   for (const Ref<SheepController>& entry : sheepList) {
     const SheepController* sheep = entry.Get();
-    if (sheep == nullptr || !Grouped(*sheep)) continue;
+    if (sheep == nullptr || !sheep->IsGrouped()) continue;
     ++count;
     sum += sheep->Position();
   }
@@ -417,7 +415,7 @@ void SheepManager::BarkToSheeps(Vec3 _postion, float _range) {
   for (const Ref<SheepController>& entry : sheepList) {
     SheepController* sheep = entry.Get();
     if (sheep == nullptr || sheep->priority == 0) continue;
-    const float reach = sheep->priority > SheepController::kLastGrouped ? _range : barkingForGroupRate * _range;
+    const float reach = sheep->IsGrouped() ? barkingForGroupRate * _range : _range;
     if (vec::Distance(sheep->Position(), _postion) < reach) sheep->Barked(_postion, reach);
   }
 }
@@ -441,7 +439,7 @@ void SheepManager::BlowUpByTroll(Vec3 _position, float _range, float power) {
 void SheepManager::Goal(Vec3 _postion) {
   for (Ref<SheepController>& entry : sheepList) {
     SheepController* sheep = entry.Get();
-    if (sheep == nullptr || sheep->priority == 0 || sheep->priority > SheepController::kLastGrouped) continue;
+    if (sheep == nullptr || sheep->priority == 0 || !sheep->IsGrouped()) continue;
     sheep->Goal(_postion);
     entry = nullptr;
     ++goaledSheepCount;

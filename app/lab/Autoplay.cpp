@@ -25,7 +25,7 @@ namespace {
 // A sheep alone and standing; one on the move is fleeing a bark already or
 // walking to the parent it found.
 bool Stray(const SheepController& _sheep) {
-  return _sheep.priority > SheepController::kLastGrouped && _sheep.sheepStatus == SheepStatus::Staying;
+  return !_sheep.IsGrouped() && _sheep.sheepStatus == SheepStatus::Staying;
 }
 
 }  // namespace
@@ -240,7 +240,7 @@ bool Autoplay::FetchStray() {
     float range = std::clamp(fromCentre + behind - kLandingDistance, kShortestBark, dogs->barkingRange);
     for (const Ref<SheepController>& other : flock->sheepList) {
       const SheepController* near = other.Get();
-      if (near == nullptr || near->priority == 0 || near->priority > SheepController::kLastGrouped) continue;
+      if (near == nullptr || near->priority == 0 || !near->IsGrouped()) continue;
       const float d = vec::Distance(near->Position(), point);
       range = std::min(range, d / flock->barkingForGroupRate - (calm ? kCalmClearance : kGroupClearance));
     }
@@ -258,9 +258,7 @@ bool Autoplay::FetchStray() {
     }
   }
   if (best == nullptr) return false;
-  // The press that gives this bark strength, a frame past the threshold.
-  const float press = PressFor(bestRange);
-  StartPress(bestPoint, press);
+  StartPress(bestPoint, PressFor(bestRange));
   commandPoint_ = bestPoint;
   commandTimer_ = kCommandTimeout;
   return true;
