@@ -12,6 +12,8 @@
 #include "platform/Input.h"
 #include "platform/Lighting.h"
 #include "platform/Object.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
 #include "platform/Screen.h"
 #include "rendering/ResolutionManager.h"
 
@@ -87,7 +89,28 @@ void Autoplay::StepPress(float _dt) {
   press_.reset();
 }
 
+void Autoplay::NewStage() {
+  press_.reset();
+  thinkTimer_ = 0.0f;
+  commandTimer_ = 0.0f;
+  heading_ = Vec3{0.0f, 0.0f, 1.0f};
+  hasLastShepherd_ = false;
+  hazardsFound_ = false;
+  hazards_.clear();
+  cameraVolumes_.clear();
+  pace_ = 0.0f;
+  lastSeen_ = 0.0f;
+}
+
 void Autoplay::Feed(float _dt) {
+  // Around a stage the screens have the finger.
+  if (screens_.Feed(_dt)) return;
+  const Scene* scene = Engine::Current().Scenes().ActiveScene();
+  const int handle = scene != nullptr ? scene->Handle() : -1;
+  if (handle != stageScene_) {
+    NewStage();
+    stageScene_ = handle;
+  }
   if (press_) {
     StepPress(_dt);
     return;

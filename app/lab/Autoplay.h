@@ -12,6 +12,7 @@
 // A development aid: the game never runs it.
 #pragma once
 
+#include "app/lab/ScreenPlayer.h"
 #include "common/Vec.h"
 
 #include <cstdint>
@@ -89,6 +90,8 @@ class Autoplay {
   /// Feeds this frame's touches; call after input::NewFrame and before the
   /// engine's step.
   void Feed(float _dt);
+  /// Played from the boot: a stage was played and the main menu is back.
+  bool Finished() const { return screens_.Finished(); }
 
  private:
   struct Press {
@@ -121,6 +124,13 @@ class Autoplay {
     Vec3 half{0.0f};
   };
 
+  /// Forgets what it learnt of the last stage (a new stage scene).
+  void NewStage();
+
+  ScreenPlayer screens_;
+  /// The load of the scene being played (a reload gets a new one), to tell
+  /// a new stage.
+  int stageScene_ = -1;
   std::mt19937 rng_;
   std::optional<Press> press_;
   float thinkTimer_ = 0.0f;

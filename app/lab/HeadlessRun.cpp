@@ -37,9 +37,32 @@ Json NullSummary(const RunOptions& o) {
   s["enemies"] = nullptr;
   s["gameStatus"] = nullptr;
   s["languageIndex"] = nullptr;
+  s["stage"] = nullptr;
+  s["result"] = nullptr;
   s["errors"] = Json::array();
   s["watch"] = Json::object();
   return s;
+}
+
+void CollectReports(Engine& _engine, Json& _summary) {
+  for (Object* obj : _engine.AllObjects()) {
+    for (const auto& c : obj->Components()) {
+      if (const auto* r = dynamic_cast<const RunReporter*>(c.get())) r->Report(_summary);
+    }
+  }
+}
+
+// The stage's figures as they stood when its results were due: a run that
+// goes on to the menu has lost the stage's objects by the time it ends.
+void TakeStageFigures(Engine& _engine, Json& _summary) {
+  CollectReports(_engine, _summary);
+  if (const Scene* active = _engine.Scenes().ActiveScene()) _summary["stage"] = active->Name();
+  const Json& count = _summary["finalSheepAmount"];
+  const Json& clear = _summary["sheepAmountForClear"];
+  const Json& perfect = _summary["sheepAmountForPerfect"];
+  if (!count.is_number() || !clear.is_number() || !perfect.is_number()) return;
+  const int n = count.get<int>();
+  _summary["result"] = n >= perfect.get<int>() ? "perfect" : n >= clear.get<int>() ? "clear" : "fail";
 }
 
 }  // namespace
@@ -110,17 +133,23 @@ RunResult RunHeadless(const RunOptions& o) {
       engine.Step(dt);
       ++frame;
       if (op->IsDone() && !op->Succeeded()) break;
-      if (!o.seconds && run::ResultsDue()) break;
+      if (run::ResultsDue()) {
+        TakeStageFigures(engine, result.summary);
+        // A stage started on its own is over with its results; a run from
+        // the boot goes on through the results to the menu (a restarted
+        // stage signals again and its figures replace these).
+        const Scene* active = engine.Scenes().ActiveScene();
+        const bool startedHere = active != nullptr && active->Name() == o.scene;
+        if (!o.seconds && startedHere) break;
+        run::Reset();
+      }
+      if (!o.seconds && autoplay && autoplay->Finished()) break;
     }
     if (!op->IsDone() || !op->Succeeded()) result.failed = true;
 
     result.summary["frames"] = frame;
     result.summary["seconds"] = static_cast<double>(frame) * o.dt;
-    for (Object* obj : engine.AllObjects()) {
-      for (const auto& c : obj->Components()) {
-        if (const auto* r = dynamic_cast<const RunReporter*>(c.get())) r->Report(result.summary);
-      }
-    }
+    CollectReports(engine, result.summary);
     for (const std::string& name : o.watch) {
       const Object* w = engine.FindObject(name);
       if (w == nullptr) {
