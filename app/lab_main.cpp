@@ -1,9 +1,13 @@
 // pasture-lab: development aids for everyone who works on the game.
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
-//                         [--data-dir DIR] [--watch NAME]...
+//                         [--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]...
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
-//       [--seed N] [--autoplay]
+//       [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]...
+//
+// --boot starts through the boot scene's services (save, texts, status) and
+// moves to SCENE as the game does; --tap presses and releases the pointer at
+// S seconds at picture pixel (X, Y) from the top-left.
 //   pasture-lab save show FILE
 //   pasture-lab save write FILE < RECORD.json
 //
@@ -21,9 +25,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
-    "[--data-dir DIR] [--watch NAME]...\n"
+    "[--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]...\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
-    "                  [--seed N] [--autoplay]\n"
+    "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]...\n"
     "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {

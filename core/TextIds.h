@@ -64,7 +64,13 @@ inline constexpr int kNewRecord = 47;  ///< the new-record mark
 inline constexpr int kTutorialFirst = 48;  ///< + step number 0..5
 inline constexpr int kTutorialOk = 54;     ///< the closing step's button
 
+// --- main menu, added later ---------------------------------------------------
+/// The message when a stage that is not part of the game yet is asked for.
+inline constexpr int kStageNotReady = 55;
+/// Shown where the stage information goes while no stage is chosen.
+inline constexpr int kChooseStage = 56;
+
 /// Entries in every resource.
-inline constexpr int kCount = 55;
+inline constexpr int kCount = 57;
 
 }  // namespace pasture::text_id

@@ -69,4 +69,27 @@ class Window {
   std::unique_ptr<Impl> impl_;
 };
 
+// --- web pages ------------------------------------------------------------------
+
+/// A local file as a file:// address (an absolute path, its bytes outside
+/// the unreserved set percent-encoded).
+std::string FileUrl(const std::string& absolutePath);
+
+/// Whether OpenUrl takes `address`: an https:// address with a host, or a
+/// file:// address of an existing file inside the assets folder. Anything
+/// else (other schemes, paths that leave the assets folder, control
+/// characters, spaces) is refused, with the reason in `why` when given.
+bool IsOpenableUrl(const std::string& address, std::string* why = nullptr);
+
+/// Opens `address` in the system's browser through the window library, never
+/// through a shell. Refused addresses log a warning and return false. With
+/// no window open (headless runs, tests) nothing is launched: the address is
+/// only recorded, and true is returned.
+bool OpenUrl(const std::string& address);
+
+/// The last address OpenUrl accepted, "" before any (tests, headless checks).
+const std::string& LastOpenedUrl();
+/// Forgets it (tests).
+void ClearLastOpenedUrl();
+
 }  // namespace pasture

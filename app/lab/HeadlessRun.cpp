@@ -10,6 +10,7 @@
 #include "platform/Render.h"
 #include "platform/RunReport.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/SceneManager.h"
 #include "platform/Storage.h"
 #include "platform/UI.h"
@@ -88,6 +89,13 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
       out.autoplay = true;
     } else if (a == "--data-dir") {
       if (!r.Value(out.dataDir)) return false;
+    } else if (a == "--boot") {
+      out.boot = true;
+    } else if (a == "--tap") {
+      ScriptedTap tap;
+      if (!r.Value(v)) return false;
+      if (!ParseTap(v, tap)) return r.Refuse("--tap takes SECONDS:X:Y (picture pixels from the top-left)");
+      out.taps.push_back(tap);
     } else if (a == "--watch") {
       if (!r.Value(v)) return false;
       out.watch.push_back(v);
@@ -117,7 +125,18 @@ RunResult RunHeadless(const RunOptions& o) {
     engine.AddSystem(RenderSystem::CreateNull());
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
-    auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
+    std::shared_ptr<SceneOperation> op;
+    if (o.boot) {
+      std::string why;
+      if (!StartThroughBoot(engine, o.scene, static_cast<float>(o.dt), why)) {
+        result.summary["errors"].push_back(why);
+        result.failed = true;
+        return result;
+      }
+    } else {
+      op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
+    }
+    TapScript taps(o.taps);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
 
@@ -130,9 +149,10 @@ RunResult RunHeadless(const RunOptions& o) {
       // autoplay) begin, move and end like real ones.
       input::NewFrame();
       if (autoplay) autoplay->Feed(dt);
+      taps.Feed(static_cast<double>(frame) * o.dt, o.dt, static_cast<float>(screen::Size().y));
       engine.Step(dt);
       ++frame;
-      if (op->IsDone() && !op->Succeeded()) break;
+      if (op && op->IsDone() && !op->Succeeded()) break;
       if (run::ResultsDue()) {
         TakeStageFigures(engine, result.summary);
         // A stage started on its own is over with its results; a run from
@@ -145,7 +165,7 @@ RunResult RunHeadless(const RunOptions& o) {
       }
       if (!o.seconds && autoplay && autoplay->Finished()) break;
     }
-    if (!op->IsDone() || !op->Succeeded()) result.failed = true;
+    if (op ? (!op->IsDone() || !op->Succeeded()) : !SceneLoaded(engine, o.scene)) result.failed = true;
 
     result.summary["frames"] = frame;
     result.summary["seconds"] = static_cast<double>(frame) * o.dt;

@@ -2,6 +2,7 @@
 // JSON summary.
 #pragma once
 
+#include "app/lab/MenuDriving.h"
 #include "platform/Json.h"
 
 #include <cstdint>
@@ -20,6 +21,9 @@ struct RunOptions {
   bool autoplay = false;
   std::string dataDir;
   std::vector<std::string> watch;
+  /// Start through the boot scene's services, as the game reaches the scene.
+  bool boot = false;
+  std::vector<ScriptedTap> taps;
 };
 
 /// The longest run when no --seconds is given and the results never come.

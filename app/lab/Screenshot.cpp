@@ -10,6 +10,7 @@
 #include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
+#include "platform/Storage.h"
 #include "platform/UI.h"
 
 #include <stb_image_write.h>
@@ -60,6 +61,15 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
       if (!r.Seed(out.seed)) return false;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--data-dir") {
+      if (!r.Value(out.dataDir)) return false;
+    } else if (a == "--boot") {
+      out.boot = true;
+    } else if (a == "--tap") {
+      ScriptedTap tap;
+      if (!r.Value(v)) return false;
+      if (!ParseTap(v, tap)) return r.Refuse("--tap takes SECONDS:X:Y (picture pixels from the top-left)");
+      out.taps.push_back(tap);
     } else if (!r.SceneOrRefuse(out.scene)) {
       return false;
     }
@@ -82,6 +92,7 @@ ShotResult TakeShot(const ShotOptions& o) {
   log::Capture capture;
   random::Seed(o.seed);
   input::Reset();
+  if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
   if (o.level) graphics::SetLevelOverride(*o.level);
   struct ClearLevel {
     ~ClearLevel() { graphics::ClearLevelOverride(); }
@@ -100,8 +111,15 @@ ShotResult TakeShot(const ShotOptions& o) {
     auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
-    auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     const auto dt = static_cast<float>(o.dt);
+    std::shared_ptr<SceneOperation> op;
+    if (o.boot) {
+      std::string bootError;
+      if (!StartThroughBoot(engine, o.scene, dt, bootError)) return fail(bootError);
+    } else {
+      op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
+    }
+    TapScript taps(o.taps);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
     // The load finishes at the start of the first frame; run at least that one.
@@ -112,10 +130,13 @@ ShotResult TakeShot(const ShotOptions& o) {
       if (f + 1 == frames) render->SetRenderEveryFrame(true);
       input::NewFrame();
       if (autoplay) autoplay->Feed(dt);
+      taps.Feed(static_cast<double>(f) * o.dt, o.dt, static_cast<float>(o.height));
       engine.Step(dt);
-      if (op->IsDone() && !op->Succeeded()) break;
+      if (op && op->IsDone() && !op->Succeeded()) break;
     }
-    if (!op->IsDone() || !op->Succeeded()) return fail("scene " + o.scene + " did not load");
+    if (op ? (!op->IsDone() || !op->Succeeded()) : !SceneLoaded(engine, o.scene)) {
+      return fail("scene " + o.scene + " did not load");
+    }
     if (!render->ReadPixels(pixels, width, height)) return fail("the picture could not be read back");
   }
   // The screen shows no transparency.

@@ -2,6 +2,8 @@
 // offscreen (EGL, no window), written as a PNG of what the screen would show.
 #pragma once
 
+#include "app/lab/MenuDriving.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,11 @@ struct ShotOptions {
   std::uint64_t seed = 1;
   /// Played up to the moment by the autoplay, as `run --autoplay` would.
   bool autoplay = false;
+  /// The player's data folder (the save file); "" for the default.
+  std::string dataDir;
+  /// Start through the boot scene's services, as the game reaches the scene.
+  bool boot = false;
+  std::vector<ScriptedTap> taps;
 };
 
 struct ShotResult {

@@ -1,0 +1,82 @@
+#include "app/lab/MenuDriving.h"
+
+#include "app/lab/LabArguments.h"
+#include "core/BootManager.h"
+#include "core/GameStatus.h"
+#include "core/GameStatusManager.h"
+#include "core/SaveDataManager.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Object.h"
+#include "platform/Scene.h"
+#include "platform/SceneManager.h"
+
+namespace pasture::lab {
+
+bool ParseTap(const std::string& text, ScriptedTap& out) {
+  const auto first = text.find(':');
+  const auto second = first == std::string::npos ? std::string::npos : text.find(':', first + 1);
+  if (second == std::string::npos) return false;
+  double t = 0;
+  double x = 0;
+  double y = 0;
+  if (!ParseNumber(text.substr(0, first), t) || !ParseNumber(text.substr(first + 1, second - first - 1), x) ||
+      !ParseNumber(text.substr(second + 1), y) || t < 0 || x < 0 || y < 0) {
+    return false;
+  }
+  out.at = t;
+  out.position = {static_cast<float>(x), static_cast<float>(y)};
+  return true;
+}
+
+bool StartThroughBoot(Engine& engine, const std::string& scene, float dt, std::string& error) {
+  int target = -1;
+  for (int s = static_cast<int>(GameStatus::Title); s < static_cast<int>(GameStatus::Max); ++s) {
+    if (scene == GameStatusName(static_cast<GameStatus>(s))) target = s;
+  }
+  if (target < 0) {
+    error = "--boot takes one of the game's scenes (Title, MainMenu, Stage01..Stage12), not " + scene;
+    return false;
+  }
+  Scene* boot = engine.Scenes().LoadNow("Boot", LoadMode::Single);
+  if (boot == nullptr) {
+    error = "the Boot scene did not load";
+    return false;
+  }
+  // The lab moves on itself, to the asked-for scene instead of the title.
+  for (Object* o : engine.AllObjects()) {
+    if (auto* b = o->GetComponent<BootManager>()) b->updateAtOnce = false;
+  }
+  input::NewFrame();
+  engine.Step(dt);
+  if (SaveDataManager::Instance == nullptr || GameStatusManager::Instance == nullptr) {
+    error = "the Boot scene lacks its save or status manager";
+    return false;
+  }
+  SaveDataManager::Instance->Load();
+  GameStatusManager::Instance->Transition(static_cast<GameStatus>(target));
+  return true;
+}
+
+bool SceneLoaded(Engine& engine, const std::string& scene) { return engine.Scenes().FindScene(scene) != nullptr; }
+
+void TapScript::Feed(double time, double dt, float screenHeight) {
+  if (releaseNext_ >= 0) {
+    const Vec2 p = taps_[static_cast<std::size_t>(releaseNext_)].position;
+    input::FeedMouseButton(input::MouseButton::Left, false, {p.x, screenHeight - p.y});
+    releaseNext_ = -1;
+    return;
+  }
+  for (std::size_t i = 0; i < taps_.size(); ++i) {
+    const ScriptedTap& t = taps_[i];
+    if (t.at >= time && t.at < time + dt) {
+      const Vec2 p{t.position.x, screenHeight - t.position.y};
+      input::FeedMouseMove(p);
+      input::FeedMouseButton(input::MouseButton::Left, true, p);
+      releaseNext_ = static_cast<int>(i);
+      return;
+    }
+  }
+}
+
+}  // namespace pasture::lab
