@@ -11,7 +11,6 @@
 #include "herding/SheepManager.h"
 #include "herding/ShephardController.h"
 #include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
 #include "platform/Object.h"
 
 namespace pasture {
@@ -24,7 +23,6 @@ void GoalCollisionController::Fields(FieldVisitor& v) {
   v("goalPosition", goalPosition);
   v("hasGoaled", hasGoaled);
   v("finalSheepAmount", finalSheepAmount);
-  v("remainTimeToResults", remainTimeToResults);
 }
 
 void GoalCollisionController::Start() {
@@ -54,6 +52,7 @@ void GoalCollisionController::Goal(Object& _shephard) {
   } else if (const SheepManager* flock = SheepManager::Instance) {
     // No counter on screen: the sheep grouped with the shepherd right now.
     finalSheepAmount = flock->GroupedSheepCount();
+    countedFlock_ = true;
   }
   ShephardController* walker = _shephard.GetComponent<ShephardController>();
   if (walker == nullptr && AreaManager::Instance != nullptr) walker = AreaManager::Instance->shephard.Get();
@@ -61,11 +60,9 @@ void GoalCollisionController::Goal(Object& _shephard) {
   if (DogManager* dogs = DogManager::Instance) dogs->Goal();
   if (EnemyGoal* enemies = EnemyGoal::Instance) enemies->Goal();
   if (SheepManager* flock = SheepManager::Instance) flock->Goal(GoalPosition());
-  if (GoalScreenFlow* screens = GoalScreenFlow::Instance) {
-    screens->ChangeStatusGoaled();
-  } else {
-    remainTimeToResults = kResultsDelay;
-  }
+  // Without screens nothing follows the goal: the results and the end of a
+  // headless run come from the results screen.
+  if (GoalScreenFlow* screens = GoalScreenFlow::Instance) screens->ChangeStatusGoaled();
   const int clear = AreaManager::Instance != nullptr ? AreaManager::Instance->sheepAmountForClear : 0;
   if (SoundManager* sound = SoundManager::Instance) {
     sound->PlayJingle(finalSheepAmount >= clear);
@@ -74,18 +71,9 @@ void GoalCollisionController::Goal(Object& _shephard) {
   if (Object* effect = goalEffect.Get()) effect->SetActive(false);
 }
 
-void GoalCollisionController::Update() {
-  if (remainTimeToResults < 0.0f) return;
-  remainTimeToResults -= Engine::Current().DeltaTime();
-  if (remainTimeToResults <= 0.0f) {
-    remainTimeToResults = -1.0f;
-    run::SignalResultsDue();
-  }
-}
-
 void GoalCollisionController::Report(Json& summary) const {
   summary["goalReached"] = hasGoaled;
-  if (hasGoaled) summary["finalSheepAmount"] = finalSheepAmount;
+  if (hasGoaled && countedFlock_) summary["finalSheepAmount"] = finalSheepAmount;
 }
 
 }  // namespace pasture

@@ -19,9 +19,6 @@ class GoalCollisionController : public Component, public RunReporter {
   static constexpr int kShephardLayer = 11;
   /// Music volume after the goal, 0 to 1.
   static constexpr float kGoalBGMVolume = 0.3f;
-  /// Without the in-stage screens nobody opens the results; the stage is
-  /// over this long after the goal, as the screens would have it. [Units: s]
-  static constexpr float kResultsDelay = 3.0f;
 
   /// Marks where the flock gathers; destroyed once its position is copied.
   ObjectRef goalPath;
@@ -33,12 +30,9 @@ class GoalCollisionController : public Component, public RunReporter {
   bool hasGoaled = false;
   /// The count fixed when the shepherd entered.
   int finalSheepAmount = 0;
-  /// Counts down to the results when the stage has no screens. [Units: s]
-  float remainTimeToResults = -1.0f;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;
-  void Update() override;
   void OnTriggerEnter(const TriggerContact& _contact) override;
   void Report(Json& summary) const override;
 
@@ -47,6 +41,9 @@ class GoalCollisionController : public Component, public RunReporter {
 
  private:
   void Goal(Object& _shephard);
+  // The count was the flock's own (no counter on screen): only then is it
+  // this volume's figure to report; otherwise the counter reports it.
+  bool countedFlock_ = false;
 };
 
 }  // namespace pasture

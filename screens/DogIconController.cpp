@@ -1,0 +1,66 @@
+#include "screens/DogIconController.h"
+
+#include "herding/DogManager.h"
+#include "platform/ComponentRegistry.h"
+#include "platform/Object.h"
+
+namespace pasture {
+
+PASTURE_REGISTER_COMPONENT(DogIconController);
+
+void DogIconController::Fields(FieldVisitor& v) {
+  v("index", index);
+  v("anim", anim);
+  v("preActiveIndex", preActiveIndex);
+}
+
+void DogIconController::Methods(MethodVisitor& m) {
+  m("Show", &DogIconController::Show);
+  m("Hide", &DogIconController::Hide);
+  m("Select", &DogIconController::Select);
+  m("NotSelect", &DogIconController::NotSelect);
+  m("SelectDog", &DogIconController::SelectDog);
+}
+
+void DogIconController::Awake() {
+  if (anim.Get() == nullptr) anim = GetObject().GetComponent<Animator>();
+}
+
+bool DogIconController::IsActiveDog() const {
+  return DogManager::Instance != nullptr && DogManager::Instance->ActiveIndex() == index;
+}
+
+void DogIconController::Play(const char* _state) {
+  if (Animator* a = anim.Get()) a->Play(_state, 0);
+}
+
+void DogIconController::Show() { Play(IsActiveDog() ? "InSelected" : "InNotSelected"); }
+void DogIconController::Hide() { Play(IsActiveDog() ? "OutSelected" : "OutNotSelected"); }
+
+// From the start: a press on the dog already chosen replays the whole nod.
+void DogIconController::Select() {
+  if (Animator* a = anim.Get()) a->Play("Select", 0, 0.0f);
+}
+
+void DogIconController::NotSelect() { Play("NotSelect"); }
+
+void DogIconController::SelectDog() {
+  if (IsActiveDog()) Select();
+  if (DogManager* dogs = DogManager::Instance) dogs->SelectDog(index);
+}
+
+void DogIconController::Update() {
+  const DogManager* dogs = DogManager::Instance;
+  if (dogs == nullptr) return;
+  if (dogs->ActiveIndex() != preActiveIndex) {
+    if (dogs->ActiveIndex() == index) {
+      Select();
+    } else {
+      NotSelect();
+    }
+    preActiveIndex = dogs->ActiveIndex();
+  }
+  if (dogs->callUIAnimation && dogs->ActiveIndex() == index) Select();
+}
+
+}  // namespace pasture
