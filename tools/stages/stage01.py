@@ -104,6 +104,22 @@ SHEEP_NEAR = [(-4.0, -57.0), (5.5, -49.0), (7.5, -44.0), (6.5, -37.0), (-3.0, -2
 SHEEP_FAR = [(-15.5, -54.0), (16.0, -45.0), (16.5, -30.0), (-16.0, -33.0), (-15.0, -9.0), (16.0, -14.0),
              (15.0, 24.0), (-17.0, 40.0), (15.5, 42.0), (-15.0, 52.0), (14.5, 58.0), (16.0, 33.0)]
 
+# --- the sky ---------------------------------------------------------------------
+# The open-country sky of the meadow stages: a gradient with soft clouds and a
+# ring of distant hills that fills the view beyond the edge of the land. Its
+# colours are handed to the material by the scene's RenderSettings.
+SKY_MATERIAL = "MeadowSky"
+SKY_COLOURS = {"skyTopColor": "#4f93dc", "skyHorizonColor": "#d8ecf6", "skyGroundColor": "#7fc05c"}
+SKY_ROTATION = 35
+
+
+def render_settings():
+    return {"name": "RenderSettings", "components": [
+        dict({"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
+              "ambientIntensity": 0.8, "skyMaterial": SKY_MATERIAL, "skyRotation": SKY_ROTATION,
+              "shadowDistance": 60}, **SKY_COLOURS)]}
+
+
 # --- objects -------------------------------------------------------------------
 objects = []
 
@@ -128,10 +144,7 @@ def build():
     add({"id": "paths", "name": "Paths"})
     add({"id": "sun", "name": "Sun", "rotation": [46, -32, 0], "components": [
         {"type": "Light", "shadows": 2, "shadowResolution": 2, "shadowStrength": 0.6}]})
-    add({"name": "RenderSettings", "components": [
-        {"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
-         "ambientIntensity": 0.8, "skyTopColor": "#5f9ee0", "skyHorizonColor": "#d6ecf7",
-         "skyGroundColor": "#a8c39a", "shadowDistance": 60}]})
+    add(render_settings())
     # The camera is directed by shots: an opening turn round the shepherd
     # while nobody may play yet, then the follow shot; volumes along the walk
     # change the view at the river, on the hill and before the goal.

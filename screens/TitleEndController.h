@@ -1,0 +1,19 @@
+// The trigger volume at the end of the title's walk: the shepherd walking in
+// ends the walking scene as a tap would.
+#pragma once
+
+#include "platform/Component.h"
+
+namespace pasture {
+
+class TitleEndController : public Component {
+  PASTURE_COMPONENT(TitleEndController)
+
+ public:
+  /// Layer of the shepherd, the only body this volume reacts to.
+  static constexpr int kShephardLayer = 11;
+
+  void OnTriggerEnter(const TriggerContact& _contact) override;
+};
+
+}  // namespace pasture

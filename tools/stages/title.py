@@ -1,0 +1,424 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/Title.json: the live scene behind the title picture.
+
+A shepherd walks down a valley of meadows, his sheep following in chains and
+his dog beside them, under the turning sky, and ends on the slope where the
+title's final picture stands (TitleManager's final arrangement: the flock
+round x 4-5.3, z -3..-9 facing -z, the dog at (8.27, 0.38, -8.54)). The
+ground there is shaped to the heights of that arrangement. Run it from the
+repository root (python3 tools/stages/title.py) and commit the result."""
+
+import json
+import math
+import os
+import random
+
+OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Title.json")
+
+# --- the final arrangement -------------------------------------------------------
+# TitleManager's table: the flock's list in order (the shepherd first), then the dog.
+FINAL = [(4.95681, 1.254088, -8.984885), (4.208335, 0.8464127, -4.798176), (4.025246, 0.9578902, -7.838773),
+         (5.16243, 0.8443478, -4.498689), (4.132691, 0.8474907, -6.240858), (5.09936, 0.9304938, -5.998068),
+         (4.959, 1.0202453, -7.485912), (5.23963, 0.7667853, -3.021455)]
+FINAL_DOG = (8.26975, 0.37889, -8.542751)
+
+
+def fit_plane(points):
+    """Least-squares h = a + b x + c z through (x, h, z) points."""
+    s = [[0.0] * 4 for _ in range(3)]
+    for x, h, z in points:
+        row = (1.0, x, z)
+        for i in range(3):
+            for j in range(3):
+                s[i][j] += row[i] * row[j]
+            s[i][3] += row[i] * h
+    # Gauss-Jordan on the 3x4 system.
+    for i in range(3):
+        p = s[i][i]
+        s[i] = [v / p for v in s[i]]
+        for k in range(3):
+            if k != i:
+                f = s[k][i]
+                s[k] = [vk - f * vi for vk, vi in zip(s[k], s[i])]
+    return s[0][3], s[1][3], s[2][3]
+
+
+END_PLANE = fit_plane(FINAL + [FINAL_DOG])
+END_CENTRE = (5.5, -6.5)
+
+# --- the land ----------------------------------------------------------------------
+WIDTH, LENGTH = 140.0, 140.0         # x in [-70, 70], z in [-70, 70]
+COLUMNS, ROWS = 141, 141             # one sample per unit
+
+
+def smoothstep(a, b, t):
+    t = min(1.0, max(0.0, (t - a) / (b - a)))
+    return t * t * (3.0 - 2.0 * t)
+
+
+def valley(x, z):
+    """Rolling meadows, calmer along the walk, rising to wooded ridges on
+    every side so that the land's edge never shows."""
+    h = (0.7 * math.sin(x * 0.09 + 0.4) * math.cos(z * 0.08 + 1.1)
+         + 0.35 * math.sin((x * 0.7 + z) * 0.12 + 2.3)
+         + 0.15 * math.cos((x - z * 0.5) * 0.27 + 0.8))
+    d = walk_distance(x, z)
+    h *= 0.3 + 0.7 * smoothstep(4.0, 16.0, d)
+    rim = max(0.0, max(abs(x) - 30.0, abs(z - 12.0) - 34.0))
+    h += 0.005 * rim * rim
+    return h
+
+
+def height(x, z):
+    a, b, c = END_PLANE
+    end = a + b * x + c * z
+    d2 = (x - END_CENTRE[0]) ** 2 + (z - END_CENTRE[1]) ** 2
+    w = math.exp(-d2 / (2.0 * 7.0 ** 2))
+    return (1.0 - w) * valley(x, z) + w * end
+
+
+def terrain_heights():
+    out = []
+    for k in range(ROWS):
+        z = (k / (ROWS - 1) - 0.5) * LENGTH
+        for i in range(COLUMNS):
+            x = (i / (COLUMNS - 1) - 0.5) * WIDTH
+            out.append(round(height(x, z), 3))
+    return out
+
+
+def ground(x, z, lift=0.0):
+    return [round(x, 3), round(height(x, z) + lift, 3), round(z, 3)]
+
+
+# --- the walk ----------------------------------------------------------------------
+SHEPHERD_START = (-9.0, 44.0)
+ROUTE = [(-11.0, 36.0), (-8.5, 26.0), (-2.5, 17.0), (2.5, 8.0), (4.5, 0.0), (5.0, -7.0), (5.0, -12.0)]
+END_VOLUME = (5.0, -7.5)
+DIRT_PATH = [(-9.5, 50.0), SHEPHERD_START] + ROUTE + [(5.0, -16.0)]
+
+
+def walk_distance(x, z):
+    best = 1e9
+    for (ax, az), (bx, bz) in zip(DIRT_PATH, DIRT_PATH[1:]):
+        dx, dz = bx - ax, bz - az
+        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
+        best = min(best, math.hypot(ax + t * dx - x, az + t * dz - z))
+    return best
+
+
+# The flock: close behind the shepherd at the start, so they join at once.
+SHEEP_START = [(-8.0, 46.0), (-10.2, 46.3), (-9.1, 47.8), (-7.4, 48.6), (-10.8, 48.9), (-8.6, 50.2), (-9.9, 51.4)]
+DOG_START = (-6.0, 45.5)
+
+# --- objects -----------------------------------------------------------------------
+objects = []
+
+
+def add(obj):
+    objects.append(obj)
+    return obj
+
+
+def build():
+    add({"id": "clock", "name": "SystemManager", "components": [
+        {"type": "SystemManager", "pathFolder": "paths", "directionalLight": "sun", "mainCamera3D": "camera",
+         "graphicLevel": 0}]})
+    add({"id": "paths", "name": "Paths"})
+    add({"id": "sun", "name": "Sun", "rotation": [40, -50, 0], "components": [
+        {"type": "Light", "shadows": 2, "shadowResolution": 2, "shadowStrength": 0.6}]})
+    add(sky())
+    add({"id": "camera", "name": "MainCamera", "position": ground(-2, 30, 9), "rotation": [20, 160, 0],
+         "components": [{"type": "Camera", "fieldOfView": 40, "nearClip": 0.3, "farClip": 300},
+                        {"type": "CameraManager", "startCamera": ["shotIntro", "shotWalk", "shotSlope"]}]})
+    cameras()
+    add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
+    music()
+    add({"prefab": "EffectManager"})
+
+    dirt = [[[round(x, 2), 0, round(z, 2)] for x, z in DIRT_PATH]]
+    add({"id": "ground", "name": "Ground", "layer": 15, "components": [
+        {"type": "Geometry", "shape": "heightfield", "size": [WIDTH, 0, LENGTH], "columns": COLUMNS, "rows": ROWS,
+         "heights": terrain_heights(), "color": "#86bc55"},
+        {"type": "TerrainPainter", "paths": dirt, "pathWidth": 1.8, "detail": 1},
+        {"type": "MeshCollider"}]})
+
+    # One area holds the whole walk.
+    children = []
+    markers = []
+    for m, (x, z) in enumerate(ROUTE):
+        mid = "route%d" % m
+        markers.append(mid)
+        children.append({"id": mid, "name": "Route%d" % m, "position": ground(x, z),
+                         "components": [{"type": "PathController", "range": 0.6}]})
+    children.append({"id": "respawn", "name": "Respawn", "position": ground(*SHEPHERD_START)})
+    add({"id": "walk", "name": "AreaWalk", "components": [
+        {"type": "AreaController", "pathes": markers, "respawnPoint": "respawn"}], "children": children})
+    add({"name": "AreaManager", "components": [{"type": "AreaManager", "areas": ["walk"], "shephard": "shepherd"}]})
+
+    # The end of the walk: the shepherd walking in lets the title go on.
+    add({"id": "endVolume", "name": "TitleEndVolume", "position": ground(END_VOLUME[0], END_VOLUME[1], 1.0),
+         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [10, 3, 1.5]},
+                        {"type": "TitleEndController"}]})
+
+    actors()
+    dressing()
+    add({"id": "title", "name": "TitleManager", "components": [
+        {"type": "TitleManager", "skyBox": SKY_MATERIAL, "cameraControllObject": "shotFinal",
+         "deleteObject": ["endVolume", "walk"] + FOREGROUND}]})
+    screens()
+
+
+# --- the sky ---------------------------------------------------------------------------
+# The meadow stages' sky, turned by the TitleManager through its "_Rotation".
+SKY_MATERIAL = "MeadowSky"
+SKY_COLOURS = {"skyTopColor": "#4f93dc", "skyHorizonColor": "#d8ecf6", "skyGroundColor": "#7fc05c"}
+
+
+def sky():
+    return {"name": "RenderSettings", "components": [
+        dict({"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
+              "ambientIntensity": 0.85, "skyMaterial": SKY_MATERIAL, "skyRotation": 0, "shadowDistance": 70},
+             **SKY_COLOURS)]}
+
+
+# --- the camera ---------------------------------------------------------------------------
+# The opening glides down the valley ahead of the flock; then the camera walks
+# backwards before the shepherd; over the last slope it stands and turns after
+# him. The final picture (cut to when the walk ends) looks up the valley at
+# the flock on the slope, with the sky above for the title.
+SHOTS = [
+    ("shotIntro", "ShotIntro", {"controllType": 7, "startCameraPos": [-2.5, 4.2, 27], "endCameraPos": [-2.0, 3.4, 14.5],
+                                "targetObj": "shepherd", "targetOffset": [0, 2.2, 0], "limitTime": 14,
+                                "startFov": 40, "endFov": 38, "lerpMode": 3, "playable": False}),
+    ("shotWalk", "ShotWalk", {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [4.5, 2.4, -8.5],
+                              "targetObj": "shepherd", "targetOffset": [0, 2.0, 3], "fieldOfView": 42,
+                              "limitTime": 20, "transitionMode": 3, "transitionTime": 3, "playable": False}),
+    ("shotSlope", "ShotSlope", {"controllType": 1, "cameraPos": [12, 3.4, -17], "targetObj": "shepherd",
+                                "targetOffset": [0, 1.2, 2], "fieldOfView": 40, "transitionMode": 3,
+                                "transitionTime": 4, "playable": False}),
+    ("shotFinal", "ShotFinal", {"controllType": 8, "startCameraPos": [11.5, 3.0, -18.5],
+                                "endCameraPos": [10.5, 2.7, -17.0], "startTargetPos": [4.6, 2.6, -5.0],
+                                "endTargetPos": [4.7, 2.5, -5.2], "startFov": 40, "endFov": 38,
+                                "limitTime": 24, "lerpMode": 3, "playable": False}),
+]
+
+
+def cameras():
+    for sid, name, fields in SHOTS:
+        add({"id": sid, "name": name, "components": [dict({"type": "CameraControllObject"}, **fields)]})
+
+
+def music():
+    # The title's loop, and its closing phrase when the walk ends.
+    add({"prefab": "SoundManager", "overrides": {"BGM:AudioSource": {"clip": "TitleLoop"}}})
+
+
+# --- the actors ----------------------------------------------------------------------------
+def actors():
+    add({"id": "markerTemplete", "name": "MarkerTemplete", "active": False, "prefab": "PathMarker"})
+    # The flock's list takes the shepherd first, then the sheep in scene order.
+    add(SHEPHERD(ground(*SHEPHERD_START)))
+    add({"id": "flock", "name": "SheepManager", "components": [{"type": "SheepManager"}]})
+    rng = random.Random(7)
+    for n, (x, z) in enumerate(SHEEP_START):
+        add(SHEEP("Sheep%d" % (n + 1), ground(x, z), rng.uniform(150, 210)))
+    add(DOG(ground(*DOG_START)))
+    add({"name": "DogManager", "components": [{"type": "DogManager", "dogList": ["dog"]}]})
+
+
+def SHEPHERD(position):
+    return {"id": "shepherd", "name": "Shepherd", "layer": 11, "tag": "Player", "position": position,
+            "rotation": [0, 190, 0], "components": [
+                {"type": "NavMeshAgent"},
+                {"type": "Animator", "controller": "Shepherd"},
+                {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "GroundFollower"},
+                {"type": "ShephardController", "walkingSpeed": 1.4, "pathTempleteCount": 12,
+                 "pathTemplete": "markerTemplete"}],
+            "children": [{"prefab": "Shepherd"}]}
+
+
+def DOG(position):
+    return {"id": "dog", "name": "Dog", "layer": 9, "position": position, "rotation": [0, 200, 0],
+            "components": [
+                {"type": "NavMeshAgent"},
+                {"type": "Animator", "controller": "Dog"},
+                {"type": "SphereCollider", "radius": 0.4, "center": [0, 0.4, 0]},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "GroundFollower"},
+                {"type": "DogController", "pathTemplete": "markerTemplete"}],
+            "children": [{"prefab": "DogCollie"}]}
+
+
+def SHEEP(name, position, yaw):
+    return {"name": name, "layer": 12, "position": position, "rotation": [0, round(yaw, 1), 0],
+            "components": [
+                {"type": "NavMeshAgent", "updatePosition": False},
+                {"type": "Animator", "controller": "Sheep"},
+                {"type": "SphereCollider", "radius": 0.35, "center": [0, 0.4, 0]},
+                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                {"type": "GroundFollower"},
+                {"type": "SheepController"}],
+            "children": [{"prefab": "Sheep"}]}
+
+
+# --- the dressing ----------------------------------------------------------------------------
+# Trees in the foreground of the walk that would stand before the final
+# picture; they go when the walk ends.
+FOREGROUND = []
+FOREGROUND_TREES = [(13.5, -9.0, 2), (-1.5, -4.0, 1)]
+
+
+def in_final_view(x, z):
+    """Inside the final picture's near field: between its camera and the flock."""
+    cx, cz = 11.0, -17.8
+    tx, tz = 4.6, -5.0
+    dx, dz = tx - cx, tz - cz
+    t = ((x - cx) * dx + (z - cz) * dz) / (dx * dx + dz * dz)
+    if t < 0.0 or t > 1.25:
+        return False
+    return math.hypot(cx + t * dx - x, cz + t * dz - z) < 2.0 + 9.0 * t
+
+
+def dressing():
+    rng = random.Random(3)
+    for n, (x, z, kind) in enumerate(FOREGROUND_TREES):
+        tid = "foregroundTree%d" % n
+        FOREGROUND.append(tid)
+        add({"id": tid, "prefab": "Tree%d" % kind, "name": "ForegroundTree%d" % n, "position": ground(x, z, -0.05),
+             "rotation": [0, 40 + 70 * n, 0]})
+    # Woods on the valley's sides, thinning towards the walk; clumps on the ridges.
+    n = 0
+    for _ in range(1500):
+        x = rng.uniform(-66, 66)
+        z = rng.uniform(-50, 68)
+        d = walk_distance(x, z)
+        if d < 7.0 + rng.uniform(0, 9) or in_final_view(x, z):
+            continue
+        n += 1
+        s = round(rng.uniform(0.85, 1.35), 2)
+        add({"prefab": "Tree%d" % rng.randint(1, 3), "name": "Tree%03d" % n, "position": ground(x, z, -0.05),
+             "rotation": [0, round(rng.uniform(0, 360), 1), 0], "scale": [s, s, s]})
+        if n >= 150:
+            break
+    # Rocks beside the walk, none on it.
+    rocks = [(-14.0, 40.0), (-4.5, 31.0), (-13.0, 20.0), (5.5, 19.0), (-3.0, 6.0), (9.5, 3.0), (0.5, -12.0),
+             (10.0, -14.0), (-8.0, -2.0), (14.0, 10.0)]
+    for n, (x, z) in enumerate(rocks):
+        scale = 0.8 + 0.15 * (n % 4)
+        add({"prefab": "Rock%d" % (1 + n % 3), "name": "Rock%02d" % (n + 1), "position": ground(x, z, -0.1),
+             "rotation": [0, (n * 53) % 360, 0], "scale": [scale] * 3})
+        add({"name": "RockBlock%02d" % (n + 1), "position": ground(x, z, 0.5), "components": [
+            {"type": "Geometry", "shape": "box", "size": [1.3 * scale, 1.0, 1.3 * scale], "walkable": False,
+             "visible": False}]})
+    # An old fence along the upper meadow.
+    for k in range(6):
+        x, z = -15.5 + k * 0.3, 30.0 - k * 2.0
+        add({"prefab": "Fence", "name": "Fence%02d" % k, "position": ground(x, z, -0.02), "rotation": [0, 81, 0]})
+    # Flowers and grass everywhere but on the path.
+    n = 0
+    for _ in range(1400):
+        x = rng.uniform(-34, 34)
+        z = rng.uniform(-30, 60)
+        if walk_distance(x, z) < 1.4:
+            continue
+        n += 1
+        kind = rng.choice(["GrassTuft", "GrassTuft", "Daisies", "PinkFlowers"])
+        add({"prefab": kind, "name": "%s%03d" % (kind, n), "position": ground(x, z, -0.02),
+             "rotation": [0, round(rng.uniform(0, 360), 1), 0]})
+        if n >= 320:
+            break
+
+
+# --- the screens -----------------------------------------------------------------------------
+INK = "#5b3f2a"
+CREAM = "#fff7e8"
+FACE = "#3f3129"
+
+
+def rect(pos, size, anchor=(0.5, 0.5), pivot=(0.5, 0.5)):
+    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def shape(name, pos, size, color, radius=None, extra=None, rotation=None):
+    img = {"type": "Image", "color": color, "radius": min(size) / 2 if radius is None else radius,
+           "raycastTarget": False}
+    if extra:
+        img.update(extra)
+    obj = {"name": name, "components": [rect(pos, size), img]}
+    if rotation is not None:
+        obj["rotation"] = [0, 0, rotation]
+    return obj
+
+
+def sheep_mark():
+    """The logo's sheep, from rounded shapes: legs, a fleece of overlapping
+    puffs with a darker rim, a face with an ear and an eye."""
+    puffs = [(-40, 14, 92), (22, 30, 86), (70, 4, 78), (-8, -22, 96), (-62, -24, 74), (46, -30, 82), (0, 20, 100)]
+    parts = [shape("LegBack", (-38, -78), (22, 62), FACE, 11), shape("LegFront", (40, -78), (22, 62), FACE, 11)]
+    for i, (x, y, d) in enumerate(puffs):
+        parts.append(shape("Rim%d" % i, (x, y), (d + 14, d + 14), "#dccfb8"))
+    for i, (x, y, d) in enumerate(puffs):
+        parts.append(shape("Puff%d" % i, (x, y), (d, d), "#fffdf7", extra={"gradient": 0.12}))
+    parts += [shape("Ear", (84, 36), (46, 24), FACE, 12, rotation=-28),
+              shape("Face", (104, 6), (66, 86), FACE, 30),
+              shape("Eye", (116, 18), (18, 18), "#ffffff"),
+              shape("Pupil", (119, 17), (9, 9), "#1c1410")]
+    return {"name": "SheepMark", "components": [rect((-372, 6), (300, 260))], "children": parts}
+
+
+def prompt(name, text_id, text):
+    """A touch prompt: a soft pill with the entry's text, hidden until its
+    animation shows it."""
+    return {"name": name, "active": False, "components": [
+        rect((0, 96), (820, 124), anchor=(0.5, 0), pivot=(0.5, 0)),
+        {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}],
+        "children": [
+            {"name": "Pill", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": [0.17, 0.13, 0.1, 0.62], "radius": 62, "raycastTarget": False,
+                 "shadowColor": [0, 0, 0, 0.25], "shadowOffset": [0, -6], "shadowSoftness": 18}]},
+            {"name": "Label", "scale": [1.75, 1.75, 1], "components": [
+                {"type": "RectTransform", "sizeDelta": [440, 66]},
+                {"type": "TextLabel", "text": text, "fontSize": 36, "minFontSize": 20, "color": "#ffffff",
+                 "raycastTarget": False, "shadowColor": [0, 0, 0, 0.45], "shadowOffset": [0, -2]},
+                {"type": "LocalizeController", "stringNumber": text_id}]}]}
+
+
+def screens():
+    add({"prefab": "FadeScreen"})
+    logo = {"name": "Logo", "components": [
+        rect((0, -60), (1120, 330), anchor=(0.5, 1), pivot=(0.5, 1)),
+        {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}],
+        "children": [
+            {"name": "Plaque", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": CREAM, "radius": 110, "borderColor": "#e8cf9e", "borderWidth": 7,
+                 "raycastTarget": False, "gradient": 0.06, "shadowColor": [0.05, 0.1, 0.02, 0.4],
+                 "shadowOffset": [0, -14], "shadowSoftness": 40}]},
+            sheep_mark(),
+            {"name": "Word", "components": [
+                rect((150, 22), (720, 230)),
+                {"type": "TextLabel", "text": "Pasture", "font": "NotoSans-Bold", "fontSize": 172, "wrap": False,
+                 "color": INK,
+                 "raycastTarget": False, "shadowColor": [0.45, 0.3, 0.12, 0.3], "shadowOffset": [0, -7]}]},
+            shape("Grass", (150, -104), (560, 30), "#79c257", extra={"gradient": 0.2}),
+            shape("GrassTip", (-110, -96), (40, 44), "#79c257", 20),
+            shape("GrassTip2", (412, -98), (34, 36), "#79c257", 17)]}
+    add({"id": "titleUI", "name": "TitleUI", "components": [
+        {"type": "Canvas", "scaleMode": 3, "referenceResolution": [1920, 1080], "sortingOrder": 10},
+        {"type": "Animator", "controller": "Title"},
+        {"type": "TitleUIController", "anim": "titleUI"}],
+        "children": [logo, prompt("TouchScreen", 14, "Touch the screen"), prompt("TouchToStart", 15, "Touch to start")]})
+
+
+build()
+scene = {"navigation": {"agentRadius": 0.3, "agentMaxSlope": 40}, "objects": objects}
+with open(OUT, "w") as f:
+    f.write('{\n  "navigation": ' + json.dumps(scene["navigation"]) + ',\n  "objects": [\n')
+    f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in objects))
+    f.write("\n  ]\n}\n")
+print("wrote", os.path.normpath(OUT), len(objects), "objects", "end plane", [round(v, 4) for v in END_PLANE])
