@@ -3,11 +3,12 @@
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]...
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
-//       [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]...
+//       [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]
 //
 // --boot starts through the boot scene's services (save, texts, status) and
 // moves to SCENE as the game does; --tap presses and releases the pointer at
-// S seconds at picture pixel (X, Y) from the top-left.
+// S seconds at picture pixel (X, Y) from the top-left; --escape presses the
+// back key at S seconds.
 //   pasture-lab save show FILE
 //   pasture-lab save write FILE < RECORD.json
 //
@@ -27,7 +28,7 @@ constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
     "[--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]...\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
-    "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]...\n"
+    "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]\n"
     "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {

@@ -27,6 +27,9 @@ struct ShotOptions {
   /// Start through the boot scene's services, as the game reaches the scene.
   bool boot = false;
   std::vector<ScriptedTap> taps;
+  /// Game second at which the back key (Escape) is pressed, as a player
+  /// opening the pause screen would.
+  std::optional<double> escapeAt;
 };
 
 struct ShotResult {
