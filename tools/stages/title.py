@@ -134,7 +134,8 @@ def build():
     cameras()
     add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
     music()
-    add({"prefab": "EffectManager"})
+    # The pooled effects: the dog's dust, and the touch effect on the screens' layer.
+    add({"prefab": "EffectManager", "overrides": {"EffectManager": {"UIObject": "ui"}}})
 
     dirt = [[[round(x, 2), 0, round(z, 2)] for x, z in DIRT_PATH]]
     add({"id": "ground", "name": "Ground", "layer": 15, "components": [
@@ -390,6 +391,12 @@ def prompt(name, text_id, text):
 
 def screens():
     add({"prefab": "FadeScreen"})
+    # The screen flow of the title only: the fade-in, the touch effect and the
+    # title picture switched on (no counter, pause or results here). It is the
+    # title even when the scene is started on its own.
+    add({"id": "ui", "name": "UI", "components": [
+        {"type": "Canvas", "scaleMode": 3, "referenceResolution": [1920, 1080], "sortingOrder": 20},
+        {"type": "UIManager", "titleUI": "titleUI", "isTitleScene": True}]})
     logo = {"name": "Logo", "components": [
         rect((0, -60), (1120, 330), anchor=(0.5, 1), pivot=(0.5, 1)),
         {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}],
