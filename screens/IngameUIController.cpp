@@ -152,12 +152,17 @@ void IngameUIController::UpdateDisplaySheepAmount() {
   preAddtionalSheepAmount = addtionalSheepAmount;
 }
 
+// A display's own first frame switches its slots off, so a figure written
+// before that would be lost: they count as shown once started.
 void IngameUIController::ShowAmount() {
-  if (NumberController* total = totalAmount.Get(); !isDoneSetTotalAmount && total != nullptr && total->IsActiveAndEnabled()) {
+  const auto ready = [](const NumberController* _number) {
+    return _number != nullptr && _number->IsActiveAndEnabled() && _number->Started();
+  };
+  if (NumberController* total = totalAmount.Get(); !isDoneSetTotalAmount && ready(total)) {
     total->SetNumber(totalSheepAmount);
     isDoneSetTotalAmount = true;
   }
-  if (NumberController* clear = clearAmount.Get(); !isDoneSetClearAmount && clear != nullptr && clear->IsActiveAndEnabled()) {
+  if (NumberController* clear = clearAmount.Get(); !isDoneSetClearAmount && ready(clear)) {
     clear->SetNumber(AreaManager::Instance != nullptr ? AreaManager::Instance->sheepAmountForClear : 0);
     isDoneSetClearAmount = true;
   }

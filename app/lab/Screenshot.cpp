@@ -60,6 +60,10 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
       if (!r.Seed(out.seed)) return false;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--escape") {
+      if (!r.Value(v)) return false;
+      if (!ParseNumber(v, d) || d < 0 || d > 3600) return r.Refuse("--escape takes game seconds from 0 to 3600");
+      out.escapeAt = d;
     } else if (!r.SceneOrRefuse(out.scene)) {
       return false;
     }
@@ -106,11 +110,16 @@ ShotResult TakeShot(const ShotOptions& o) {
     if (o.autoplay) autoplay.emplace(o.seed);
     // The load finishes at the start of the first frame; run at least that one.
     const auto frames = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(o.at / o.dt)));
+    const std::optional<std::uint64_t> escapeFrame =
+        o.escapeAt ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(std::llround(*o.escapeAt / o.dt)))
+                   : std::nullopt;
     for (std::uint64_t f = 0; f < frames; ++f) {
       // The last frame is drawn as part of its own step, with what the
       // frame queued for drawing.
       if (f + 1 == frames) render->SetRenderEveryFrame(true);
       input::NewFrame();
+      if (escapeFrame && f == *escapeFrame) input::FeedKey(input::Key::Escape, true);
+      if (escapeFrame && f == *escapeFrame + 1) input::FeedKey(input::Key::Escape, false);
       if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
       if (op->IsDone() && !op->Succeeded()) break;

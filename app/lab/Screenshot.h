@@ -20,6 +20,9 @@ struct ShotOptions {
   std::uint64_t seed = 1;
   /// Played up to the moment by the autoplay, as `run --autoplay` would.
   bool autoplay = false;
+  /// Game second at which the back key (Escape) is pressed, as a player
+  /// opening the pause screen would.
+  std::optional<double> escapeAt;
 };
 
 struct ShotResult {

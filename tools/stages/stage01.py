@@ -228,6 +228,19 @@ def build():
 
     actors()
     dressing()
+    screens()
+
+
+# --- the screens -----------------------------------------------------------------
+# The interface every stage shares (counter, dog buttons, pause, results), and
+# the fade it darkens behind the pause and results screens and before leaving.
+# Touches show their effect on the interface's canvas.
+def screens():
+    add({"prefab": "FadeScreen", "id": "fade", "name": "FadeScreen"})
+    add({"prefab": "IngameUI", "id": "ingameUI", "name": "IngameUI"})
+    for o in objects:
+        if o.get("prefab") == "EffectManager":
+            o.setdefault("overrides", {}).setdefault("EffectManager", {})["UIObject"] = "ingameUI"
 
 
 # Shots: (id, name, fields). Kinds: 3 follows at an offset and aims at the
