@@ -375,7 +375,7 @@ def prompt(name, text_id, text):
     """A touch prompt: a soft pill with the entry's text, hidden until its
     animation shows it."""
     return {"name": name, "active": False, "components": [
-        rect((0, 96), (820, 124), anchor=(0.5, 0), pivot=(0.5, 0)),
+        rect((0, 64), (820, 124), anchor=(0.5, 0), pivot=(0.5, 0)),
         {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}],
         "children": [
             {"name": "Pill", "components": [
