@@ -18,7 +18,7 @@ uniform vec4 _FarHillColor; // default 0.6 0.72 0.77 1
 uniform vec4 _CloudColor; // default 1 0.99 0.97 1
 uniform vec4 _CloudShadeColor; // default 0.7 0.77 0.87 1
 uniform float _Rotation; // default 0
-uniform float _Clouds; // default 0.55
+uniform float _Clouds; // default 0.7
 uniform float _CloudScale; // default 1
 uniform float _SunGlow; // default 0.45
 uniform float _SunSize; // default 0.035
@@ -81,23 +81,25 @@ void main() {
   vec2 flatDir = spin * dir.xz;
   vec2 sunFlat = spin * toSun.xz;
   if (h > -0.05) {
-    vec2 uv = flatDir / (up + 0.1) * (0.55 * _CloudScale);
-    vec2 warp = vec2(Fbm(uv * 0.45 + vec2(3.1, 1.7)), Fbm(uv * 0.45 + vec2(8.7, 4.2)));
-    vec2 p = uv + warp * 1.6;
+    // A flattened dome: clouds low on the sky stay broad instead of
+    // shrinking to streaks, so a camera near the ground still sees them.
+    vec2 uv = flatDir / (up + 0.3) * (1.25 * _CloudScale);
+    vec2 warp = vec2(Fbm(uv * 0.5 + vec2(3.1, 1.7)), Fbm(uv * 0.5 + vec2(8.7, 4.2)));
+    vec2 p = uv + warp * 1.3;
     float n = Fbm(p);
-    float cover = mix(0.72, 0.4, clamp(_Clouds, 0.0, 1.0));
-    float density = smoothstep(cover, cover + 0.2, n);
+    float cover = mix(0.64, 0.36, clamp(_Clouds, 0.0, 1.0));
+    float density = smoothstep(cover, cover + 0.16, n);
     // Denser towards the sun: that side is in the cloud's own shade.
     vec2 towardsSun = length(sunFlat) > 1e-3 ? normalize(sunFlat) : vec2(0.0, 1.0);
-    float ahead = Fbm(p + towardsSun * 0.12);
-    float shade = clamp((ahead - n) * 6.0 + 0.45, 0.0, 1.0);
-    float core = smoothstep(cover + 0.05, cover + 0.4, n);
-    vec3 cloud = mix(_CloudColor.rgb, _CloudShadeColor.rgb, clamp(shade * 0.7 + core * 0.35, 0.0, 1.0));
+    float ahead = Fbm(p + towardsSun * 0.1);
+    float shade = clamp((ahead - n) * 7.0 + 0.35, 0.0, 1.0);
+    float core = smoothstep(cover + 0.06, cover + 0.3, n);
+    vec3 cloud = mix(_CloudColor.rgb, _CloudShadeColor.rgb, clamp(shade * 0.6 + core * 0.3, 0.0, 1.0));
     float lit = pow(max(dot(dir, toSun), 0.0), 4.0);
-    cloud += uSunColor * vec3(1.0, 0.93, 0.8) * lit * 0.18 * (1.0 - density * 0.5);
-    // Far clouds melt into the haze.
-    float distanceFade = smoothstep(0.0, 0.16, up);
-    color = mix(color, cloud, density * distanceFade * 0.96);
+    cloud += uSunColor * vec3(1.0, 0.93, 0.8) * lit * 0.15 * (1.0 - density * 0.5);
+    // The farthest clouds melt into the haze.
+    float distanceFade = smoothstep(-0.01, 0.07, up);
+    color = mix(color, cloud, density * distanceFade * 0.95);
   }
   // Haze along the horizon.
   color = mix(color, _HorizonColor.rgb, (1.0 - smoothstep(0.0, 0.09, up)) * 0.55);
@@ -115,9 +117,17 @@ void main() {
   float nearRidge = NearRidge(az);
   vec3 farLand = mix(_FarHillColor.rgb, _HorizonColor.rgb, 0.25 + 0.35 * smoothstep(farRidge - 0.03, farRidge, h));
   color = mix(color, farLand, 1.0 - smoothstep(farRidge - aa, farRidge + aa, h));
-  // Nearer land is less hazy: the haze thins from the horizon downwards.
-  float haze = mix(0.5, 0.15, smoothstep(0.0, -0.3, h));
-  vec3 nearLand = mix(mix(_HillColor.rgb, _GroundColor.rgb, smoothstep(nearRidge, -0.05, h)), _HorizonColor.rgb, haze);
+  // Below the horizon the meadow runs on: the ground plane seen from about
+  // a camera's height, in broad patches of two greens like the land's own,
+  // fading into the haze with distance.
+  float dist = 8.0 / max(-h, 0.004);
+  vec2 g = dir.xz * dist;
+  float patches = smoothstep(0.38, 0.62, Fbm(g / 9.0 + vec2(5.3, 2.9)));
+  float contrast = exp(-dist / 160.0);
+  vec3 field = _GroundColor.rgb * mix(1.0, mix(0.9, 1.1, patches), contrast);
+  float haze = mix(0.4, 0.06, smoothstep(0.0, -0.25, h));
+  vec3 ridge = mix(_HillColor.rgb, _HorizonColor.rgb, 0.5);
+  vec3 nearLand = h < 0.0 ? mix(field, _HorizonColor.rgb, haze) : ridge;
   color = mix(color, nearLand, 1.0 - smoothstep(nearRidge - aa, nearRidge + aa, h));
 
   fragColor = vec4(color, 1.0);

@@ -134,7 +134,8 @@ def build():
     cameras()
     add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
     music()
-    add({"prefab": "EffectManager"})
+    # The pooled effects: the dog's dust, and the touch effect on the screens' layer.
+    add({"prefab": "EffectManager", "overrides": {"EffectManager": {"UIObject": "ui"}}})
 
     dirt = [[[round(x, 2), 0, round(z, 2)] for x, z in DIRT_PATH]]
     add({"id": "ground", "name": "Ground", "layer": 15, "components": [
@@ -189,17 +190,17 @@ def sky():
 # the flock on the slope, with the sky above for the title.
 SHOTS = [
     ("shotIntro", "ShotIntro", {"controllType": 7, "startCameraPos": [-2.5, 4.2, 27], "endCameraPos": [-2.0, 3.4, 14.5],
-                                "targetObj": "shepherd", "targetOffset": [0, 2.2, 0], "limitTime": 14,
+                                "targetObj": "shepherd", "targetOffset": [0, 2.6, 0], "limitTime": 14,
                                 "startFov": 40, "endFov": 38, "lerpMode": 3, "playable": False}),
     ("shotWalk", "ShotWalk", {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [4.5, 2.4, -8.5],
-                              "targetObj": "shepherd", "targetOffset": [0, 2.0, 3], "fieldOfView": 42,
+                              "targetObj": "shepherd", "targetOffset": [0, 2.4, 3], "fieldOfView": 42,
                               "limitTime": 20, "transitionMode": 3, "transitionTime": 3, "playable": False}),
-    ("shotSlope", "ShotSlope", {"controllType": 1, "cameraPos": [12, 3.4, -17], "targetObj": "shepherd",
+    ("shotSlope", "ShotSlope", {"controllType": 1, "cameraPos": [10, 2.9, -16], "targetObj": "shepherd",
                                 "targetOffset": [0, 1.2, 2], "fieldOfView": 40, "transitionMode": 3,
                                 "transitionTime": 4, "playable": False}),
-    ("shotFinal", "ShotFinal", {"controllType": 8, "startCameraPos": [11.5, 3.0, -18.5],
-                                "endCameraPos": [10.5, 2.7, -17.0], "startTargetPos": [4.6, 2.6, -5.0],
-                                "endTargetPos": [4.7, 2.5, -5.2], "startFov": 40, "endFov": 38,
+    ("shotFinal", "ShotFinal", {"controllType": 8, "startCameraPos": [10.2, 2.6, -16.3],
+                                "endCameraPos": [9.9, 2.5, -15.9], "startTargetPos": [4.9, 2.9, -5.6],
+                                "endTargetPos": [5.0, 2.8, -5.8], "startFov": 40, "endFov": 38,
                                 "limitTime": 24, "lerpMode": 3, "playable": False}),
 ]
 
@@ -273,7 +274,7 @@ FOREGROUND_TREES = [(13.5, -9.0, 2), (-1.5, -4.0, 1)]
 
 def in_final_view(x, z):
     """Inside the final picture's near field: between its camera and the flock."""
-    cx, cz = 11.0, -17.8
+    cx, cz = 10.0, -16.0
     tx, tz = 4.6, -5.0
     dx, dz = tx - cx, tz - cz
     t = ((x - cx) * dx + (z - cz) * dz) / (dx * dx + dz * dz)
@@ -304,8 +305,8 @@ def dressing():
         if n >= 150:
             break
     # Rocks beside the walk, none on it.
-    rocks = [(-14.0, 40.0), (-4.5, 31.0), (-13.0, 20.0), (5.5, 19.0), (-3.0, 6.0), (9.5, 3.0), (0.5, -12.0),
-             (10.0, -14.0), (-8.0, -2.0), (14.0, 10.0)]
+    rocks = [(-14.0, 40.0), (-4.5, 31.0), (-13.0, 20.0), (5.5, 19.0), (-3.0, 6.0), (9.5, 3.0), (-2.5, -13.0),
+             (14.5, -5.0), (-8.0, -2.0), (14.0, 10.0)]
     for n, (x, z) in enumerate(rocks):
         scale = 0.8 + 0.15 * (n % 4)
         add({"prefab": "Rock%d" % (1 + n % 3), "name": "Rock%02d" % (n + 1), "position": ground(x, z, -0.1),
@@ -374,7 +375,7 @@ def prompt(name, text_id, text):
     """A touch prompt: a soft pill with the entry's text, hidden until its
     animation shows it."""
     return {"name": name, "active": False, "components": [
-        rect((0, 96), (820, 124), anchor=(0.5, 0), pivot=(0.5, 0)),
+        rect((0, 64), (820, 124), anchor=(0.5, 0), pivot=(0.5, 0)),
         {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}],
         "children": [
             {"name": "Pill", "components": [
@@ -390,6 +391,12 @@ def prompt(name, text_id, text):
 
 def screens():
     add({"prefab": "FadeScreen"})
+    # The screen flow of the title only: the fade-in, the touch effect and the
+    # title picture switched on (no counter, pause or results here). It is the
+    # title even when the scene is started on its own.
+    add({"id": "ui", "name": "UI", "components": [
+        {"type": "Canvas", "scaleMode": 3, "referenceResolution": [1920, 1080], "sortingOrder": 20},
+        {"type": "UIManager", "titleUI": "titleUI", "isTitleScene": True}]})
     logo = {"name": "Logo", "components": [
         rect((0, -60), (1120, 330), anchor=(0.5, 1), pivot=(0.5, 1)),
         {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}],

@@ -38,7 +38,7 @@ states = [
         curve("TouchScreen", "active", [[0, True]]),
         curve("TouchScreen", "alpha", [[0, 0], [0.5, 1]]),
         curve("TouchScreen", "localScale", [[0, [0.85, 0.85, 1]], [0.35, [1.04, 1.04, 1]], [0.5, [1, 1, 1]]])]}},
-    {"name": "TouchScreenLoop", "clip": {"length": 2.0, "loop": True, "curves": pulse("TouchScreen", 2.0, 0.45)}},
+    {"name": "TouchScreenLoop", "clip": {"length": 2.0, "loop": True, "curves": pulse("TouchScreen", 2.0, 0.7)}},
     # Its event fires just before the end, so the move to StartLoop at its
     # end cannot step past it.
     {"name": "In", "clip": {"length": 1.0, "loop": False, "curves": [
@@ -50,7 +50,7 @@ states = [
         curve("TouchToStart", "alpha", [[0, 0], [0.45, 0], [0.85, 1]]),
         curve("TouchToStart", "localScale", [[0.45, [0.85, 0.85, 1]], [0.75, [1.04, 1.04, 1]], [0.9, [1, 1, 1]]])],
         "events": [{"time": 0.98, "method": "SetTitleUIStatus", "int": WAIT_TRANSITION}]}},
-    {"name": "StartLoop", "clip": {"length": 1.6, "loop": True, "curves": pulse("TouchToStart", 1.6, 0.55)}},
+    {"name": "StartLoop", "clip": {"length": 1.6, "loop": True, "curves": pulse("TouchToStart", 1.6, 0.7)}},
     {"name": "Out", "clip": {"length": 0.6, "loop": False, "curves": [
         curve("Logo", "alpha", [[0, 1], [0.5, 0]]),
         curve("Logo", "localScale", [[0, [1, 1, 1]], [0.15, [1.05, 1.05, 1]], [0.5, [0.9, 0.9, 1]]]),
