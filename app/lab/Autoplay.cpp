@@ -103,8 +103,14 @@ void Autoplay::NewStage() {
 }
 
 void Autoplay::Feed(float _dt) {
-  // Around a stage the screens have the finger.
-  if (screens_.Feed(_dt)) return;
+  // Around a stage the screens have the finger; a press the stage's play
+  // had begun is taken away, not finished (it would still be the primary
+  // pointer, which alone presses buttons).
+  if (screens_.Feed(_dt)) {
+    if (press_ && press_->down) input::FeedTouchCancel(kFinger);
+    press_.reset();
+    return;
+  }
   const Scene* scene = Engine::Current().Scenes().ActiveScene();
   const int handle = scene != nullptr ? scene->Handle() : -1;
   if (handle != stageScene_) {
