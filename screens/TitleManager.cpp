@@ -128,7 +128,10 @@ void TitleManager::ForceToGoTitleEnd() {
 }
 
 void TitleManager::ResolveSky() {
-  if (skyName_ == skyBox && (sky_ || skyBox.empty())) return;
+  // Looked up again only when the name changes: a missing asset is
+  // reported once, not every frame.
+  if (skyResolved_ && skyName_ == skyBox) return;
+  skyResolved_ = true;
   skyName_ = skyBox;
   sky_ = skyBox.empty() ? nullptr : Material::Load(skyBox);
 }

@@ -94,6 +94,7 @@ class TitleManager : public Component, public RunReporter {
   void ResolveSky();
   MaterialPtr sky_;
   std::string skyName_;
+  bool skyResolved_ = false;
 };
 
 }  // namespace pasture

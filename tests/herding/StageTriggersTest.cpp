@@ -290,11 +290,10 @@ TEST_F(StageTriggersTest, TheGoalFixesTheCountThenStopsEverythingOnce) {
     EXPECT_FALSE(sound.clearJingle->IsPlaying() || sound.failJingle->IsPlaying()) << "no second jingle";
     EXPECT_EQ(goal.finalSheepAmount, 3);
 
-    // No screens in this scene: the stage is over as they would have it.
-    Seconds(GoalCollisionController::kResultsDelay - 0.1f);
+    // No screens in this scene: nothing leads on to the results, and the
+    // count is the volume's own to report.
+    Seconds(5.0f);
     EXPECT_FALSE(run::ResultsDue());
-    Seconds(0.2f);
-    EXPECT_TRUE(run::ResultsDue());
     Json summary = Json::object();
     goal.Report(summary);
     EXPECT_EQ(summary["goalReached"], true);
@@ -319,8 +318,12 @@ TEST_F(StageTriggersTest, TheGoalCallsTheCounterTheEnemiesAndTheScreensWhenTheyE
   EXPECT_EQ(enemies.calls, 1);
   EXPECT_EQ(screens.calls, 1);
   EXPECT_TRUE(SoundManager::Instance->clearJingle->IsPlaying());
-  Seconds(GoalCollisionController::kResultsDelay + 0.5f);
+  Seconds(5.0f);
   EXPECT_FALSE(run::ResultsDue()) << "the screens lead on to the results";
+  Json summary = Json::object();
+  goal.Report(summary);
+  EXPECT_EQ(summary["goalReached"], true);
+  EXPECT_FALSE(summary.contains("finalSheepAmount")) << "the counter reports its own count";
 }
 
 }  // namespace

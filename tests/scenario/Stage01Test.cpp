@@ -3,6 +3,7 @@
 // commands the dog the way a finger would.
 #include "LabRun.h"
 
+#include "core/FadeScreenController.h"
 #include "core/SystemManager.h"
 #include "herding/DogManager.h"
 #include "herding/PathObject.h"
@@ -13,6 +14,7 @@
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
 #include "rendering/ResolutionManager.h"
+#include "screens/UIManager.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,16 @@ class Stage01Mouse : public ::testing::Test {
     dogs = DogManager::Instance;
     ASSERT_NE(dogs, nullptr);
     ASSERT_EQ(dogs->DogCount(), 1);
+    // The stage opens with a shot that forbids play behind a fade-in; the
+    // screens take every touch until both are over.
+    ASSERT_NE(UIManager::Instance, nullptr);
+    ASSERT_NE(FadeScreenController::Instance, nullptr);
+    for (int frame = 0; frame < 60 * 20 && !(UIManager::Instance->isPlayable &&
+                                             FadeScreenController::Instance->fadeCompleted); ++frame) {
+      Frame();
+    }
+    ASSERT_TRUE(UIManager::Instance->isPlayable);
+    Frame();
   }
   void TearDown() override {
     input::Reset();

@@ -375,7 +375,7 @@ def prompt(name, text_id, text):
     """A touch prompt: a soft pill with the entry's text, hidden until its
     animation shows it."""
     return {"name": name, "active": False, "components": [
-        rect((0, 64), (820, 124), anchor=(0.5, 0), pivot=(0.5, 0)),
+        rect((0, 64), (860, 124), anchor=(0.5, 0), pivot=(0.5, 0)),
         {"type": "CanvasGroup", "alpha": 0, "blocksRaycasts": False}],
         "children": [
             {"name": "Pill", "components": [
@@ -383,7 +383,7 @@ def prompt(name, text_id, text):
                 {"type": "Image", "color": [0.17, 0.13, 0.1, 0.62], "radius": 62, "raycastTarget": False,
                  "shadowColor": [0, 0, 0, 0.25], "shadowOffset": [0, -6], "shadowSoftness": 18}]},
             {"name": "Label", "scale": [1.75, 1.75, 1], "components": [
-                {"type": "RectTransform", "sizeDelta": [440, 66]},
+                {"type": "RectTransform", "sizeDelta": [460, 66]},
                 {"type": "TextLabel", "text": text, "fontSize": 36, "minFontSize": 20, "color": "#ffffff",
                  "raycastTarget": False, "shadowColor": [0, 0, 0, 0.45], "shadowOffset": [0, -2]},
                 {"type": "LocalizeController", "stringNumber": text_id}]}]}
