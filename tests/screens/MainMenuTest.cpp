@@ -47,6 +47,7 @@ TEST(StagePanelJudge, LockAndBadgeFollowTheRecordAndTheScene) {
     bool sceneExists;
     bool locked;
     BadgeStatus badge;
+    bool sceneMissing = false;
   };
   const Case cases[] = {
       {"never played", 0, false, false, false, 0, 30, true, false, BadgeStatus::New},
@@ -58,8 +59,9 @@ TEST(StagePanelJudge, LockAndBadgeFollowTheRecordAndTheScene) {
       {"previous stage not cleared", 3, false, true, true, 60, 51, true, true, BadgeStatus::None},
       {"previous stage cleared, never played", 3, true, false, false, 0, 51, true, false, BadgeStatus::New},
       {"stage 1 with nothing cleared", 0, false, false, false, 0, 30, true, false, BadgeStatus::New},
-      {"scene missing though unlocked by the save", 4, true, true, true, 40, 40, false, true, BadgeStatus::None},
-      {"stage 1 without its scene", 0, false, false, false, 0, 30, false, true, BadgeStatus::None},
+      {"scene missing though unlocked by the save", 4, true, true, true, 40, 40, false, true, BadgeStatus::None, true},
+      {"stage 1 without its scene", 0, false, false, false, 0, 30, false, true, BadgeStatus::None, true},
+      {"locked by progress, scene missing too", 4, false, false, false, 0, 40, false, true, BadgeStatus::None},
       {"no threshold known (no status manager)", 0, false, true, true, 0, 0, true, false, BadgeStatus::Clear},
   };
   for (const Case& c : cases) {
@@ -72,6 +74,7 @@ TEST(StagePanelJudge, LockAndBadgeFollowTheRecordAndTheScene) {
     const auto j = StagePanelController::Judge(c.stage, save, c.perfect, c.sceneExists);
     EXPECT_EQ(j.locked, c.locked) << c.what;
     EXPECT_EQ(j.badge, c.badge) << c.what;
+    EXPECT_EQ(j.sceneMissing, c.sceneMissing) << c.what;
   }
 }
 
@@ -313,6 +316,16 @@ TEST_F(MainMenuTest, AStageWithoutItsSceneIsRefusedWithAMessage) {
   save->clearStage[static_cast<std::size_t>(missing - 1)] = true;
   OpenMenu();
   EXPECT_TRUE(Panel(missing).locked);
+  EXPECT_TRUE(Panel(missing).button->interactable) << "its press says why it cannot start";
+  menu->SelectPanel(0);
+  menu->SelectPanel(missing);
+  EXPECT_FALSE(Panel(missing).selected);
+  EXPECT_FALSE(Panel(0).selected);
+  EXPECT_EQ(Info().stageIndex, -1);
+  EXPECT_FALSE(CoverOn());
+  EXPECT_TRUE(capture.Contains("has no scene", log::Level::Warning));
+  capture.Clear();
+  // Asked for directly, it is refused the same way.
   menu->TransitionToStage(missing);
   EXPECT_FALSE(CoverOn());
   EXPECT_TRUE(capture.Contains("has no scene", log::Level::Warning));

@@ -569,12 +569,12 @@ def menu_canvas():
             node("Gear", [rect((-100, 0), (62, 62)), image(ORANGE, 31, raycastTarget=False)], [
                 node("Hub", [rect((0, 0), (28, 28)), image("#ffffff", 14, raycastTarget=False)])]),
             text_node("Label", T_OPTIONS, "Options", (35, 0), (190, 80), 1.3, color=INK)]),
-        node("PrivacyButton", [rect((40, 40), (360, 80), anchor=((0, 0), (0, 0)), pivot=(0, 0)),
+        node("PrivacyButton", [rect((40, 40), (420, 80), anchor=((0, 0), (0, 0)), pivot=(0, 0)),
                                image([1, 0.97, 0.91, 0.92], 40, shadowColor=[0, 0, 0, 0.25], shadowOffset=[0, -5],
                                      shadowSoftness=12),
                                {"type": "Button", "onClick": [{"target": "menu", "method": "OpenPrivacyPolicy"}]}], [
-            text_node("Label", T_PRIVACY, "Privacy policy", (0, 0), (340, 70), 1.1, color=INK_SOFT)]),
-        node("NotReadyMessage", [rect((-280, -380), (900, 90)),
+            text_node("Label", T_PRIVACY, "Privacy policy", (0, 0), (390, 70), 1.1, color=INK_SOFT)]),
+        node("NotReadyMessage", [rect((-280, 455), (900, 90)),
                                  image([0.36, 0.27, 0.2, 0.92], 45, shadowColor=[0, 0, 0, 0.3], shadowOffset=[0, -6],
                                        shadowSoftness=14, raycastTarget=False)], [
             text_node("Text", T_NOT_READY, "This stage is not ready yet.", (0, 0), (860, 80), 1.3,
