@@ -432,13 +432,14 @@ def stage_panel(i):
         node("BestBar", [rect((0, -118), (250, 56)), image(TRACK, 28, raycastTarget=False)], id=f"bestBar{i + 1:02d}", children=[
             text_node("BestLabel", T_BEST, "Best", (-62, 0), (120, 50), 1.2, color=INK_SOFT, alignX=2),
             number_display(best_id, (62, 0), 0.55, INK)]),
-        node("Lock", [stretch(), image([0.36, 0.27, 0.2, 0.93], 44, raycastTarget=False)], [
-            node("Shackle", [rect((0, 58), (108, 120)), image("#fff7e8", 54, raycastTarget=False)], [
-                # The cover's colour as it shows over the card.
-                node("Hole", [rect((0, -6), (72, 96)), image([0.405, 0.319, 0.25, 1], 36, raycastTarget=False)])]),
-            node("LockBody", [rect((0, 0), (140, 104)), image("#fff7e8", 22, raycastTarget=False)], [
+        node("Lock", [stretch(), image([0.38, 0.29, 0.21, 1], 44, raycastTarget=False)], [
+            # Which stage it is stays readable on the cover.
+            node("NumberTag", [rect((0, 118), (200, 56)), label(str(i + 1), 46, [1, 0.97, 0.91, 0.7])]),
+            node("Shackle", [rect((0, 18), (108, 120)), image("#fff7e8", 54, raycastTarget=False)], [
+                node("Hole", [rect((0, -6), (72, 96)), image([0.38, 0.29, 0.21, 1], 36, raycastTarget=False)])]),
+            node("LockBody", [rect((0, -40), (140, 104)), image("#fff7e8", 22, raycastTarget=False)], [
                 node("KeyHole", [rect((0, 6), (24, 40)), image([0.36, 0.27, 0.2, 1], 12, raycastTarget=False)])]),
-            text_node("LockedText", T_LOCKED, "Locked", (0, -100), (260, 50), 1.35, color="#fff7e8")],
+            text_node("LockedText", T_LOCKED, "Locked", (0, -122), (260, 46), 1.3, color="#fff7e8")],
              active=False),
     ])
     return {"id": f"panel{i + 1:02d}", "name": name, "components": [
