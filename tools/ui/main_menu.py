@@ -357,30 +357,30 @@ def slider(id_, pos, method, target):
 def options_prefab():
     o = "options"
     row_y = [170, 50, -70, -190]
-    label_x = -300
+    label_x = -360
     window_children = [
         node("Heading", [rect((0, 304), (700, 90)), label("Options", 32, INK, font=0, minFontSize=20),
                          localized(T_OPTIONS)], scale=[1.9, 1.9, 1]),
-        text_node("GraphicsLabel", T_GRAPHICS, "Graphics", (label_x, row_y[0]), (300, 70), 1.45, alignX=2),
-        arrow_button("LeftArrowGQ", "‹", "AddValueGraphicQuality", 1, o, (-50, row_y[0])),
+        text_node("GraphicsLabel", T_GRAPHICS, "Graphics", (label_x, row_y[0]), (420, 96), 1.45, alignX=2),
+        arrow_button("LeftArrowGQ", "‹", "AddValueGraphicQuality", 1, o, (-20, row_y[0])),
         {"id": "textGreaphic", "name": "GraphicsValue", "components": [
-            rect((150, row_y[0]), (300 / 1.3, 70 / 1.3)),
+            rect((180, row_y[0]), (300 / 1.3, 70 / 1.3)),
             label("High", 32, INK, font=0, minFontSize=14)], "scale": [1.3, 1.3, 1]},
-        arrow_button("RightArrowGQ", "›", "AddValueGraphicQuality", -1, o, (350, row_y[0])),
-        text_node("LanguageLabel", T_LANGUAGE, "Language", (label_x, row_y[1]), (300, 70), 1.45, alignX=2),
-        arrow_button("LeftArrowLanguage", "‹", "AddValueLanguage", -1, o, (-50, row_y[1])),
+        arrow_button("RightArrowGQ", "›", "AddValueGraphicQuality", -1, o, (380, row_y[0])),
+        text_node("LanguageLabel", T_LANGUAGE, "Language", (label_x, row_y[1]), (420, 96), 1.45, alignX=2),
+        arrow_button("LeftArrowLanguage", "‹", "AddValueLanguage", -1, o, (-20, row_y[1])),
         {"id": "textLanguage", "name": "LanguageValue", "components": [
-            rect((150, row_y[1]), (300 / 1.3, 70 / 1.3)),
+            rect((180, row_y[1]), (300 / 1.3, 70 / 1.3)),
             label("English", 36, INK, font=0, minFontSize=14)], "scale": [1.3, 1.3, 1]},
-        arrow_button("RightArrowLanguage", "›", "AddValueLanguage", 1, o, (350, row_y[1])),
-        text_node("SELabel", T_SE, "Sound effects", (label_x, row_y[2]), (300, 70), 1.45, alignX=2),
-    ] + slider("sliderSE", (150, row_y[2]), "SetValueSEVolume", o) + [
+        arrow_button("RightArrowLanguage", "›", "AddValueLanguage", 1, o, (380, row_y[1])),
+        text_node("SELabel", T_SE, "Sound effects", (label_x, row_y[2]), (420, 96), 1.45, alignX=2),
+    ] + slider("sliderSE", (180, row_y[2]), "SetValueSEVolume", o) + [
         {"id": "numberSE", "name": "SEValue", "components": [
-            rect((420, row_y[2]), (90, 70)), label("7", 52, INK)]},
-        text_node("MusicLabel", T_MUSIC, "Music", (label_x, row_y[3]), (300, 70), 1.45, alignX=2),
-    ] + slider("sliderBGM", (150, row_y[3]), "SetValueBGMVolume", o) + [
+            rect((460, row_y[2]), (90, 70)), label("7", 52, INK)]},
+        text_node("MusicLabel", T_MUSIC, "Music", (label_x, row_y[3]), (420, 96), 1.45, alignX=2),
+    ] + slider("sliderBGM", (180, row_y[3]), "SetValueBGMVolume", o) + [
         {"id": "numberBGM", "name": "BGMValue", "components": [
-            rect((420, row_y[3]), (90, 70)), label("7", 52, INK)]},
+            rect((460, row_y[3]), (90, 70)), label("7", 52, INK)]},
         node("CloseButton", [rect((0, -318), (420, 118)),
                              image(GREEN, 59, gradient=0.1, shadowColor=[0.12, 0.3, 0.05, 0.5],
                                    shadowOffset=[0, -9], shadowSoftness=16),
@@ -403,7 +403,7 @@ def options_prefab():
          "textGreaphic": "textGreaphic", "textLanguage": "textLanguage", "numberSEVolume": "numberSE",
          "numberBGMVolume": "numberBGM", "leftArrowGQ": "leftArrowGQ", "rightArrowGQ": "rightArrowGQ"}],
         "children": [
-            node("Window", [rect((0, -10), (1080, 800)), {"type": "CanvasGroup"}], [
+            node("Window", [rect((0, -10), (1200, 800)), {"type": "CanvasGroup"}], [
                 node("Card", [stretch(), image(CREAM, 48, borderColor=CARD_EDGE, borderWidth=6,
                                                shadowColor=SHADOW, shadowOffset=[0, -14], shadowSoftness=44)])]
                  + window_children)]}
