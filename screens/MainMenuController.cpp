@@ -93,6 +93,8 @@ void MainMenuController::OnDestroy() {
   if (Instance == this) Instance = nullptr;
 }
 
+MainMenuController::~MainMenuController() { OnDestroy(); }
+
 void MainMenuController::Update() {
   if (updateOnce) {
     updateOnce = false;
@@ -148,6 +150,11 @@ void MainMenuController::SelectPanel(int _number) {
   const int count = static_cast<int>(stagePanel.size());
   if (_number >= 0 && _number < count) {
     const StagePanelController* chosen = stagePanel[static_cast<std::size_t>(_number)].Get();
+    // The record opens it, but the game does not have the stage yet.
+    if (chosen != nullptr && chosen->sceneMissing) {
+      ShowMissingStage(_number);
+      return;
+    }
     if (chosen != nullptr && chosen->selected) {
       if (StageInfoController* info = stageinfo.Get()) info->Hide();
       TransitionToStage(_number);

@@ -68,6 +68,10 @@ class MainMenuController : public Component {
   /// Seconds left for that message.
   float messageTimer = 0.0f;
 
+  MainMenuController() = default;
+  /// Engine shutdown frees components without OnDestroy.
+  ~MainMenuController() override;
+
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
   void Start() override;

@@ -124,7 +124,6 @@ void OptionController::CallFadeIn() {
 void OptionController::AddValueGraphicQuality(int _addValue) {
   graphicLevel = std::clamp(graphicLevel + _addValue, 0, SaveData::kGraphicLevelMax);
   ApplyEntry(textGreaphic.Get(), text_id::GraphicLevelName(graphicLevel), -1);
-  if (textGreaphic.Get() != nullptr) textGreaphic->language = -1;
   if (SaveDataManager* save = SaveDataManager::Instance) save->savedata.graphicLevel = graphicLevel;
   if (_addValue != 0 && allowSoundPlay) PlayCount();
   if (Object* o = leftArrowGQ.Get()) o->SetActive(graphicLevel != SaveData::kGraphicLevelMax);

@@ -27,6 +27,7 @@ void StagePanelController::Fields(FieldVisitor& v) {
   v("bestCount", bestCount);
   v("bestCountBar", bestCountBar);
   v("button", button);
+  v("sceneMissing", sceneMissing);
 }
 
 void StagePanelController::Methods(MethodVisitor& m) { m("ShowBadge", &StagePanelController::ShowBadge); }
@@ -51,9 +52,14 @@ StagePanelController::Judgement StagePanelController::Judge(int _stageIndex, con
     return j;
   }
   const auto k = static_cast<std::size_t>(_stageIndex);
-  // A stage without its scene cannot be played, whatever the save says.
-  if (!_sceneExists || (k > 0 && !_save.clearStage[k - 1])) {
+  if (k > 0 && !_save.clearStage[k - 1]) {
     j.locked = true;
+    return j;
+  }
+  // A stage without its scene cannot be played, whatever the save says.
+  if (!_sceneExists) {
+    j.locked = true;
+    j.sceneMissing = true;
     return j;
   }
   // The results call any count at or above the threshold a perfect, so the
@@ -81,7 +87,8 @@ void StagePanelController::Start() {
   const Judgement j = Judge(k, record, perfect, StageSceneExists(k));
   locked = j.locked;
   badgeStatus = j.badge;
-  if (Button* b = button.Get()) b->interactable = !locked;
+  sceneMissing = j.sceneMissing;
+  if (Button* b = button.Get()) b->interactable = !locked || sceneMissing;
 
   // A best count only means something once the stage has been played.
   // It is written when the panel shows (ShowBadge): the display draws

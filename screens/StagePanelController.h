@@ -44,8 +44,11 @@ class StagePanelController : public Component {
   /// The best count's frame, shown with it.
   ObjectRef bestCountBar;
   /// The panel's press; switched off while the stage is locked, so that a
-  /// locked panel offers no press.
+  /// locked panel offers no press. A stage that the record opens but whose
+  /// scene is missing keeps it: the menu then says the stage is not ready.
   Ref<Button> button;
+  /// Locked only because the stage's scene is not part of the game yet.
+  bool sceneMissing = false;
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
@@ -65,6 +68,8 @@ class StagePanelController : public Component {
   struct Judgement {
     bool locked = false;
     BadgeStatus badge = BadgeStatus::None;
+    /// Open by the record, locked only because the scene is missing.
+    bool sceneMissing = false;
   };
   static Judgement Judge(int _stageIndex, const SaveData& _save, int _scoreForPerfect, bool _sceneExists);
 

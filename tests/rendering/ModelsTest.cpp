@@ -8,6 +8,7 @@
 #include "platform/ParticleSystem.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
+#include "platform/UI.h"
 #include "platform/Geometry.h"
 #include "rendering/RigidSkinRenderer.h"
 #include "rendering/TerrainPainter.h"

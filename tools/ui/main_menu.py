@@ -357,30 +357,30 @@ def slider(id_, pos, method, target):
 def options_prefab():
     o = "options"
     row_y = [170, 50, -70, -190]
-    label_x = -300
+    label_x = -360
     window_children = [
         node("Heading", [rect((0, 304), (700, 90)), label("Options", 32, INK, font=0, minFontSize=20),
                          localized(T_OPTIONS)], scale=[1.9, 1.9, 1]),
-        text_node("GraphicsLabel", T_GRAPHICS, "Graphics", (label_x, row_y[0]), (300, 70), 1.45, alignX=2),
-        arrow_button("LeftArrowGQ", "‹", "AddValueGraphicQuality", 1, o, (-50, row_y[0])),
+        text_node("GraphicsLabel", T_GRAPHICS, "Graphics", (label_x, row_y[0]), (420, 96), 1.45, alignX=2),
+        arrow_button("LeftArrowGQ", "‹", "AddValueGraphicQuality", 1, o, (-20, row_y[0])),
         {"id": "textGreaphic", "name": "GraphicsValue", "components": [
-            rect((150, row_y[0]), (300 / 1.3, 70 / 1.3)),
+            rect((180, row_y[0]), (300 / 1.3, 70 / 1.3)),
             label("High", 32, INK, font=0, minFontSize=14)], "scale": [1.3, 1.3, 1]},
-        arrow_button("RightArrowGQ", "›", "AddValueGraphicQuality", -1, o, (350, row_y[0])),
-        text_node("LanguageLabel", T_LANGUAGE, "Language", (label_x, row_y[1]), (300, 70), 1.45, alignX=2),
-        arrow_button("LeftArrowLanguage", "‹", "AddValueLanguage", -1, o, (-50, row_y[1])),
+        arrow_button("RightArrowGQ", "›", "AddValueGraphicQuality", -1, o, (380, row_y[0])),
+        text_node("LanguageLabel", T_LANGUAGE, "Language", (label_x, row_y[1]), (420, 96), 1.45, alignX=2),
+        arrow_button("LeftArrowLanguage", "‹", "AddValueLanguage", -1, o, (-20, row_y[1])),
         {"id": "textLanguage", "name": "LanguageValue", "components": [
-            rect((150, row_y[1]), (300 / 1.3, 70 / 1.3)),
+            rect((180, row_y[1]), (300 / 1.3, 70 / 1.3)),
             label("English", 36, INK, font=0, minFontSize=14)], "scale": [1.3, 1.3, 1]},
-        arrow_button("RightArrowLanguage", "›", "AddValueLanguage", 1, o, (350, row_y[1])),
-        text_node("SELabel", T_SE, "Sound effects", (label_x, row_y[2]), (300, 70), 1.45, alignX=2),
-    ] + slider("sliderSE", (150, row_y[2]), "SetValueSEVolume", o) + [
+        arrow_button("RightArrowLanguage", "›", "AddValueLanguage", 1, o, (380, row_y[1])),
+        text_node("SELabel", T_SE, "Sound effects", (label_x, row_y[2]), (420, 96), 1.45, alignX=2),
+    ] + slider("sliderSE", (180, row_y[2]), "SetValueSEVolume", o) + [
         {"id": "numberSE", "name": "SEValue", "components": [
-            rect((420, row_y[2]), (90, 70)), label("7", 52, INK)]},
-        text_node("MusicLabel", T_MUSIC, "Music", (label_x, row_y[3]), (300, 70), 1.45, alignX=2),
-    ] + slider("sliderBGM", (150, row_y[3]), "SetValueBGMVolume", o) + [
+            rect((460, row_y[2]), (90, 70)), label("7", 52, INK)]},
+        text_node("MusicLabel", T_MUSIC, "Music", (label_x, row_y[3]), (420, 96), 1.45, alignX=2),
+    ] + slider("sliderBGM", (180, row_y[3]), "SetValueBGMVolume", o) + [
         {"id": "numberBGM", "name": "BGMValue", "components": [
-            rect((420, row_y[3]), (90, 70)), label("7", 52, INK)]},
+            rect((460, row_y[3]), (90, 70)), label("7", 52, INK)]},
         node("CloseButton", [rect((0, -318), (420, 118)),
                              image(GREEN, 59, gradient=0.1, shadowColor=[0.12, 0.3, 0.05, 0.5],
                                    shadowOffset=[0, -9], shadowSoftness=16),
@@ -403,7 +403,7 @@ def options_prefab():
          "textGreaphic": "textGreaphic", "textLanguage": "textLanguage", "numberSEVolume": "numberSE",
          "numberBGMVolume": "numberBGM", "leftArrowGQ": "leftArrowGQ", "rightArrowGQ": "rightArrowGQ"}],
         "children": [
-            node("Window", [rect((0, -10), (1080, 800)), {"type": "CanvasGroup"}], [
+            node("Window", [rect((0, -10), (1200, 800)), {"type": "CanvasGroup"}], [
                 node("Card", [stretch(), image(CREAM, 48, borderColor=CARD_EDGE, borderWidth=6,
                                                shadowColor=SHADOW, shadowOffset=[0, -14], shadowSoftness=44)])]
                  + window_children)]}
@@ -432,13 +432,14 @@ def stage_panel(i):
         node("BestBar", [rect((0, -118), (250, 56)), image(TRACK, 28, raycastTarget=False)], id=f"bestBar{i + 1:02d}", children=[
             text_node("BestLabel", T_BEST, "Best", (-62, 0), (120, 50), 1.2, color=INK_SOFT, alignX=2),
             number_display(best_id, (62, 0), 0.55, INK)]),
-        node("Lock", [stretch(), image([0.36, 0.27, 0.2, 0.93], 44, raycastTarget=False)], [
-            node("Shackle", [rect((0, 58), (108, 120)), image("#fff7e8", 54, raycastTarget=False)], [
-                # The cover's colour as it shows over the card.
-                node("Hole", [rect((0, -6), (72, 96)), image([0.405, 0.319, 0.25, 1], 36, raycastTarget=False)])]),
-            node("LockBody", [rect((0, 0), (140, 104)), image("#fff7e8", 22, raycastTarget=False)], [
+        node("Lock", [stretch(), image([0.38, 0.29, 0.21, 1], 44, raycastTarget=False)], [
+            # Which stage it is stays readable on the cover.
+            node("NumberTag", [rect((0, 118), (200, 56)), label(str(i + 1), 46, [1, 0.97, 0.91, 0.7])]),
+            node("Shackle", [rect((0, 18), (108, 120)), image("#fff7e8", 54, raycastTarget=False)], [
+                node("Hole", [rect((0, -6), (72, 96)), image([0.38, 0.29, 0.21, 1], 36, raycastTarget=False)])]),
+            node("LockBody", [rect((0, -40), (140, 104)), image("#fff7e8", 22, raycastTarget=False)], [
                 node("KeyHole", [rect((0, 6), (24, 40)), image([0.36, 0.27, 0.2, 1], 12, raycastTarget=False)])]),
-            text_node("LockedText", T_LOCKED, "Locked", (0, -100), (260, 50), 1.35, color="#fff7e8")],
+            text_node("LockedText", T_LOCKED, "Locked", (0, -122), (260, 46), 1.3, color="#fff7e8")],
              active=False),
     ])
     return {"id": f"panel{i + 1:02d}", "name": name, "components": [
@@ -569,12 +570,12 @@ def menu_canvas():
             node("Gear", [rect((-100, 0), (62, 62)), image(ORANGE, 31, raycastTarget=False)], [
                 node("Hub", [rect((0, 0), (28, 28)), image("#ffffff", 14, raycastTarget=False)])]),
             text_node("Label", T_OPTIONS, "Options", (35, 0), (190, 80), 1.3, color=INK)]),
-        node("PrivacyButton", [rect((40, 40), (360, 80), anchor=((0, 0), (0, 0)), pivot=(0, 0)),
+        node("PrivacyButton", [rect((40, 40), (420, 80), anchor=((0, 0), (0, 0)), pivot=(0, 0)),
                                image([1, 0.97, 0.91, 0.92], 40, shadowColor=[0, 0, 0, 0.25], shadowOffset=[0, -5],
                                      shadowSoftness=12),
                                {"type": "Button", "onClick": [{"target": "menu", "method": "OpenPrivacyPolicy"}]}], [
-            text_node("Label", T_PRIVACY, "Privacy policy", (0, 0), (340, 70), 1.1, color=INK_SOFT)]),
-        node("NotReadyMessage", [rect((-280, -380), (900, 90)),
+            text_node("Label", T_PRIVACY, "Privacy policy", (0, 0), (390, 70), 1.1, color=INK_SOFT)]),
+        node("NotReadyMessage", [rect((-280, 455), (900, 90)),
                                  image([0.36, 0.27, 0.2, 0.92], 45, shadowColor=[0, 0, 0, 0.3], shadowOffset=[0, -6],
                                        shadowSoftness=14, raycastTarget=False)], [
             text_node("Text", T_NOT_READY, "This stage is not ready yet.", (0, 0), (860, 80), 1.3,
