@@ -13,7 +13,6 @@
 #include "rendering/RigidSkinRenderer.h"
 #include "rendering/TerrainPainter.h"
 
-#include "platform/UI.h"
 
 #include <gtest/gtest.h>
 
