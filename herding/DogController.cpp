@@ -62,7 +62,6 @@ void DogController::Fields(FieldVisitor& v) {
   v("onRightSide", onRightSide);
   v("prePauseIngame", prePauseIngame);
   v("elaplsedTimeForSE", elaplsedTimeForSE);
-  v("anim", anim);
 }
 
 void DogController::Start() {
@@ -74,7 +73,6 @@ void DogController::Start() {
   }
   applySmoothTurn = false;
   objectType = ObjectType::Dog;
-  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
 }
 
 ObjectController* DogController::FindShephard() {
