@@ -88,6 +88,8 @@ void Autoplay::StepPress(float _dt) {
 }
 
 void Autoplay::Feed(float _dt) {
+  // While the tutorial holds the dogs it takes the finger.
+  if (tutorial_.Feed(_dt)) return;
   if (press_) {
     StepPress(_dt);
     return;

@@ -12,6 +12,7 @@
 // A development aid: the game never runs it.
 #pragma once
 
+#include "app/lab/TutorialPlayer.h"
 #include "common/Vec.h"
 
 #include <cstdint>
@@ -121,6 +122,7 @@ class Autoplay {
     Vec3 half{0.0f};
   };
 
+  TutorialPlayer tutorial_;
   std::mt19937 rng_;
   std::optional<Press> press_;
   float thinkTimer_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "app/lab/HeadlessRun.h"
 
 #include "app/lab/Autoplay.h"
+#include "app/lab/BootRoute.h"
 #include "app/lab/LabArguments.h"
 
 #include "platform/Engine.h"
@@ -37,6 +38,7 @@ Json NullSummary(const RunOptions& o) {
   s["enemies"] = nullptr;
   s["gameStatus"] = nullptr;
   s["languageIndex"] = nullptr;
+  s["tutorial"] = nullptr;
   s["errors"] = Json::array();
   s["watch"] = Json::object();
   return s;
@@ -65,6 +67,8 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
       out.autoplay = true;
     } else if (a == "--data-dir") {
       if (!r.Value(out.dataDir)) return false;
+    } else if (a == "--boot") {
+      out.boot = true;
     } else if (a == "--watch") {
       if (!r.Value(v)) return false;
       out.watch.push_back(v);
@@ -73,6 +77,9 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
     }
   }
   if (out.scene.empty()) return r.Refuse("run needs a scene name");
+  if (out.boot && BootRoute::StatusOf(out.scene).value_or(GameStatus::Boot) == GameStatus::Boot) {
+    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01...)");
+  }
   return true;
 }
 
@@ -85,7 +92,10 @@ RunResult RunHeadless(const RunOptions& o) {
   random::Seed(o.seed);
   run::Reset();
   input::Reset();
+  std::optional<ScratchDataFolder> scratch;
+  if (o.boot && o.dataDir.empty()) scratch.emplace();
   if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
+  if (scratch) storage::SetPersistentDataPath(scratch->Path());
 
   {
     Engine engine;
@@ -94,7 +104,9 @@ RunResult RunHeadless(const RunOptions& o) {
     engine.AddSystem(RenderSystem::CreateNull());
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
-    auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
+    auto op = engine.Scenes().LoadAsync(o.boot ? BootRoute::kBootScene : o.scene, LoadMode::Single);
+    std::optional<BootRoute> route;
+    if (o.boot) route.emplace(*BootRoute::StatusOf(o.scene));
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
 
@@ -108,6 +120,7 @@ RunResult RunHeadless(const RunOptions& o) {
       input::NewFrame();
       if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
+      if (route) route->Step();
       ++frame;
       if (op->IsDone() && !op->Succeeded()) break;
       if (!o.seconds && run::ResultsDue()) break;

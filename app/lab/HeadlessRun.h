@@ -19,6 +19,8 @@ struct RunOptions {
   std::uint64_t seed = 1;
   bool autoplay = false;
   std::string dataDir;
+  /// Start at the boot scene and move on to the scene as a player would.
+  bool boot = false;
   std::vector<std::string> watch;
 };
 

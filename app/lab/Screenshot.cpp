@@ -1,6 +1,7 @@
 #include "app/lab/Screenshot.h"
 
 #include "app/lab/Autoplay.h"
+#include "app/lab/BootRoute.h"
 #include "app/lab/LabArguments.h"
 
 #include "platform/Engine.h"
@@ -10,6 +11,7 @@
 #include "platform/Random.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
+#include "platform/Storage.h"
 #include "platform/UI.h"
 
 #include <stb_image_write.h>
@@ -60,6 +62,10 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
       if (!r.Seed(out.seed)) return false;
     } else if (a == "--autoplay") {
       out.autoplay = true;
+    } else if (a == "--boot") {
+      out.boot = true;
+    } else if (a == "--data-dir") {
+      if (!r.Value(out.dataDir)) return false;
     } else if (!r.SceneOrRefuse(out.scene)) {
       return false;
     }
@@ -67,6 +73,9 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
   if (out.scene.empty()) return r.Refuse("shot needs a scene name");
   if (!haveAt) return r.Refuse("shot needs --at SECONDS");
   if (out.out.empty()) return r.Refuse("shot needs --out FILE.png");
+  if (out.boot && BootRoute::StatusOf(out.scene).value_or(GameStatus::Boot) == GameStatus::Boot) {
+    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01...)");
+  }
   return true;
 }
 
@@ -82,6 +91,10 @@ ShotResult TakeShot(const ShotOptions& o) {
   log::Capture capture;
   random::Seed(o.seed);
   input::Reset();
+  std::optional<ScratchDataFolder> scratch;
+  if (o.boot && o.dataDir.empty()) scratch.emplace();
+  if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
+  if (scratch) storage::SetPersistentDataPath(scratch->Path());
   if (o.level) graphics::SetLevelOverride(*o.level);
   struct ClearLevel {
     ~ClearLevel() { graphics::ClearLevelOverride(); }
@@ -100,7 +113,9 @@ ShotResult TakeShot(const ShotOptions& o) {
     auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
-    auto op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
+    auto op = engine.Scenes().LoadAsync(o.boot ? BootRoute::kBootScene : o.scene, LoadMode::Single);
+    std::optional<BootRoute> route;
+    if (o.boot) route.emplace(*BootRoute::StatusOf(o.scene));
     const auto dt = static_cast<float>(o.dt);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
@@ -113,6 +128,7 @@ ShotResult TakeShot(const ShotOptions& o) {
       input::NewFrame();
       if (autoplay) autoplay->Feed(dt);
       engine.Step(dt);
+      if (route) route->Step();
       if (op->IsDone() && !op->Succeeded()) break;
     }
     if (!op->IsDone() || !op->Succeeded()) return fail("scene " + o.scene + " did not load");

@@ -20,6 +20,10 @@ struct ShotOptions {
   std::uint64_t seed = 1;
   /// Played up to the moment by the autoplay, as `run --autoplay` would.
   bool autoplay = false;
+  /// Start at the boot scene and move on to the scene as a player would
+  /// (with --data-dir's save, or a fresh one).
+  bool boot = false;
+  std::string dataDir;
 };
 
 struct ShotResult {
