@@ -1,9 +1,12 @@
 // pasture-lab: development aids for everyone who works on the game.
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
-//                         [--data-dir DIR] [--watch NAME]...
+//                         [--data-dir DIR] [--boot] [--watch NAME]...
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
-//       [--seed N] [--autoplay]
+//       [--seed N] [--autoplay] [--data-dir DIR] [--boot]
+//
+// --boot starts at the boot scene (which loads the save of --data-dir, or a
+// fresh one) and moves on to SCENE as a player would.
 //   pasture-lab save show FILE
 //   pasture-lab save write FILE < RECORD.json
 //
@@ -21,9 +24,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
-    "[--data-dir DIR] [--watch NAME]...\n"
+    "[--data-dir DIR] [--boot] [--watch NAME]...\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
-    "                  [--seed N] [--autoplay]\n"
+    "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot]\n"
     "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {

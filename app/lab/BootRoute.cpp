@@ -1,6 +1,8 @@
 #include "app/lab/BootRoute.h"
 
 #include "core/GameStatusManager.h"
+#include "platform/Engine.h"
+#include "platform/SceneManager.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +35,14 @@ std::optional<GameStatus> BootRoute::StatusOf(const std::string& _scene) {
   return std::nullopt;
 }
 
+bool BootRoute::Reaches(const std::string& _scene) {
+  if (_scene == GameStatusManager::kLoadingScene) return true;
+  const std::optional<GameStatus> status = StatusOf(_scene);
+  return status.has_value() && *status != GameStatus::Boot;
+}
+
+BootRoute::BootRoute(const std::string& _scene) : scene_(_scene) {}
+
 void BootRoute::Step() {
   GameStatusManager* status = GameStatusManager::Instance;
   if (moved_ || status == nullptr) return;
@@ -40,7 +50,13 @@ void BootRoute::Step() {
   // move again, as the title's own button would.
   if (status->gameStatus != GameStatus::Title || !status->hasCompletedLoading) return;
   moved_ = true;
-  if (target_ != GameStatus::Title) status->Transition(target_);
+  if (scene_ == GameStatusManager::kLoadingScene) {
+    // The boot object stays, with the save and the texts.
+    Engine::Current().Scenes().LoadAsync(scene_, LoadMode::Single);
+    return;
+  }
+  const std::optional<GameStatus> target = StatusOf(scene_);
+  if (target && *target != GameStatus::Title) status->Transition(*target);
 }
 
 }  // namespace pasture::lab

@@ -37,8 +37,11 @@ class BootRoute {
 
   /// The status whose scene is `_scene`, when the game can move there.
   static std::optional<GameStatus> StatusOf(const std::string& _scene);
+  /// A scene a route can reach: a status's scene after the boot, or the
+  /// intermediate "Loading" on its own (to look at it with the texts loaded).
+  static bool Reaches(const std::string& _scene);
 
-  explicit BootRoute(GameStatus _target) : target_(_target) {}
+  explicit BootRoute(const std::string& _scene);
 
   /// Call after each engine step: once the title has loaded, moves on.
   void Step();
@@ -46,7 +49,7 @@ class BootRoute {
   bool Moved() const { return moved_; }
 
  private:
-  GameStatus target_;
+  std::string scene_;
   bool moved_ = false;
 };
 

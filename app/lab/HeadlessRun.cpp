@@ -77,8 +77,8 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
     }
   }
   if (out.scene.empty()) return r.Refuse("run needs a scene name");
-  if (out.boot && BootRoute::StatusOf(out.scene).value_or(GameStatus::Boot) == GameStatus::Boot) {
-    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01...)");
+  if (out.boot && !BootRoute::Reaches(out.scene)) {
+    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01..., or Loading)");
   }
   return true;
 }
@@ -106,7 +106,7 @@ RunResult RunHeadless(const RunOptions& o) {
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.boot ? BootRoute::kBootScene : o.scene, LoadMode::Single);
     std::optional<BootRoute> route;
-    if (o.boot) route.emplace(*BootRoute::StatusOf(o.scene));
+    if (o.boot) route.emplace(o.scene);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
 

@@ -73,8 +73,8 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
   if (out.scene.empty()) return r.Refuse("shot needs a scene name");
   if (!haveAt) return r.Refuse("shot needs --at SECONDS");
   if (out.out.empty()) return r.Refuse("shot needs --out FILE.png");
-  if (out.boot && BootRoute::StatusOf(out.scene).value_or(GameStatus::Boot) == GameStatus::Boot) {
-    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01...)");
+  if (out.boot && !BootRoute::Reaches(out.scene)) {
+    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01..., or Loading)");
   }
   return true;
 }
@@ -115,7 +115,7 @@ ShotResult TakeShot(const ShotOptions& o) {
     engine.Scenes().SetWaitForLoads(true);
     auto op = engine.Scenes().LoadAsync(o.boot ? BootRoute::kBootScene : o.scene, LoadMode::Single);
     std::optional<BootRoute> route;
-    if (o.boot) route.emplace(*BootRoute::StatusOf(o.scene));
+    if (o.boot) route.emplace(o.scene);
     const auto dt = static_cast<float>(o.dt);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);

@@ -98,7 +98,7 @@ def hand():
     # The nail, a touch of colour at the tip.
     fills.append({"name": "Nail", "components": [rect(anchoredPosition=[0, -22], sizeDelta=[34, 30]),
                                                   image("#f7dcc6", radius=14, raycastTarget=False)]})
-    return {"name": "Finger", "rotation": [0, 0, 28], "scale": [0.72, 0.72, 1],
+    return {"name": "Finger", "rotation": [0, 0, 12], "scale": [0.72, 0.72, 1],
             "components": [rect(sizeDelta=[0, 0])], "children": outlines + fills}
 
 
@@ -232,7 +232,7 @@ def v3(x, y, z=0):
     return [x, y, z]
 
 
-LIFTED = v3(17, -31)   # the finger off the glass, back along its own line
+LIFTED = v3(7.5, -35)  # the finger off the glass, back along its own line
 PRESSED = v3(0, 0)
 
 
