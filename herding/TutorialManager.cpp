@@ -223,6 +223,7 @@ bool TutorialManager::ExecuteTap(int _number) {
       // Its marker animates through the pause, so the player sees the point.
       dog->AddPath(point, DogManager::kCommandRange, 0.0f, true);
       DogSoundSink::Play(DogSound::SetPath, 1.0f, 1.0f);
+      grounded_ |= Bit(_number);
     }
     HideHint(_number);
     hasTap[i] = false;
@@ -242,6 +243,7 @@ bool TutorialManager::AddMovingPath(int _number) {
   dog->AddPath(point, DogManager::kCommandRange, dogs->BarkingPowerFor(pressingTime), false);
   HidePreview();
   DogSoundSink::Play(DogSound::SetPath, 1.0f, 1.0f);
+  grounded_ |= Bit(_number);
   return true;
 }
 
@@ -350,13 +352,16 @@ void TutorialManager::Report(Json& summary) const {
   if (Instance != this) return;
   Json started = Json::array();
   Json finished = Json::array();
+  Json grounded = Json::array();
   for (int n = 0; n < kStepCount; ++n) {
     if ((started_ & Bit(n)) != 0) started.push_back(n);
     if ((finished_ & Bit(n)) != 0) finished.push_back(n);
+    if ((grounded_ & Bit(n)) != 0) grounded.push_back(n);
   }
   Json out = Json::object();
   out["started"] = started;
   out["finished"] = finished;
+  out["grounded"] = grounded;
   out["activeNumber"] = activeNumber;
   const SaveDataManager* save = SaveDataManager::Instance;
   out["completeTutorial"] = save != nullptr ? Json(save->savedata.completeTutorial) : Json(nullptr);

@@ -122,9 +122,11 @@ class TutorialManager : public Component, public RunReporter {
   bool Flag(const std::vector<bool>& _flags, int _number) const;
 
   bool running_ = false;
-  /// Bits of the steps started and completed.
+  /// Bits of the steps started and completed, and of the hints whose point
+  /// was found on the ground (the run's summary tells them).
   std::uint32_t started_ = 0;
   std::uint32_t finished_ = 0;
+  std::uint32_t grounded_ = 0;
 };
 
 }  // namespace pasture

@@ -16,8 +16,8 @@ bool HintOnScreen(const TutorialManager& _tutorial, int _number, Vec2& _screen) 
   const Object* hint = _tutorial.tap[static_cast<std::size_t>(_number)].Get();
   const RectTransform* rect = hint != nullptr ? hint->GetComponent<RectTransform>() : nullptr;
   if (rect == nullptr || !hint->ActiveInHierarchy()) return false;
-  // The hint's pivot, through its canvas, as the finger would find it.
-  _screen = rect->LocalToScreen().Apply({0.0f, 0.0f});
+  // The middle of what shows, through its canvas, as a finger would find it.
+  _screen = rect->LocalToScreen().Apply(rect->Rect().Center());
   return true;
 }
 

@@ -180,8 +180,8 @@ def step_card(number):
 
 def last_card():
     ok = {"id": "ok%d" % LAST, "name": "Hint", "components": [
-        rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0], anchoredPosition=[0, 48],
-             sizeDelta=[460, 132]),
+        # Its pivot in the middle: that is where the hint is taken to be.
+        rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], anchoredPosition=[0, 114], sizeDelta=[460, 132]),
         image(GREEN, radius=66, gradient=0.1, shadowColor=[0.12, 0.3, 0.05, 0.5], shadowOffset=[0, -9],
               shadowSoftness=16),
         {"type": "Button", "onClick": [{"target": "tutorial", "component": "TutorialManager", "method": "Tap",
