@@ -9,6 +9,7 @@
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
 #include "platform/Geometry.h"
+#include "platform/UI.h"
 #include "rendering/RigidSkinRenderer.h"
 #include "rendering/TerrainPainter.h"
 
@@ -144,7 +145,9 @@ TEST_F(PrefabTest, EveryPrefabLoadsAndDrawsWithoutErrors) {
     const bool isManager = name.ends_with("Manager") || name.ends_with("Screen");
     // Effect prefabs draw particles, which are not renderers.
     const bool isEffect = root->GetComponentInChildren<ParticleSystem>(true) != nullptr && renderers.empty();
-    if (!isManager && !isEffect) {
+    // Interface prefabs draw through their canvas.
+    const bool isInterface = root->GetComponent<Canvas>() != nullptr || root->GetComponent<RectTransform>() != nullptr;
+    if (!isManager && !isEffect && !isInterface) {
       EXPECT_FALSE(renderers.empty());
     }
     for (Renderer* r : renderers) {
