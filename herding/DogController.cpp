@@ -62,7 +62,6 @@ void DogController::Fields(FieldVisitor& v) {
   v("onRightSide", onRightSide);
   v("prePauseIngame", prePauseIngame);
   v("elaplsedTimeForSE", elaplsedTimeForSE);
-  v("anim", anim);
 }
 
 void DogController::Start() {
@@ -74,7 +73,6 @@ void DogController::Start() {
   }
   applySmoothTurn = false;
   objectType = ObjectType::Dog;
-  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
 }
 
 ObjectController* DogController::FindShephard() {
@@ -308,6 +306,14 @@ void DogController::UpdateAnimation() {
 void DogController::AddPath(Vec3 _position, float _range, float _barkingPower, bool _animationInPause) {
   if (!pathManager) return;  // not started yet
   const Vec3 position = Position();
+  // Taps queued while the stage stands still (the tutorial) find the dog
+  // not yet on its way to the first of them; the time for the first must
+  // stay its own, or a nearer later point would cut the first one short.
+  bool commandPending = false;
+  for (std::size_t i = static_cast<std::size_t>(std::max(pathManager->currentIndex, 0)); i < pathManager->pathes.size();
+       ++i) {
+    commandPending = commandPending || pathManager->pathes[i]->isImportant;
+  }
   pathManager->AddPath(position, _position, _range, _barkingPower, PathPriority::Ordered, true, true,
                        _animationInPause);
 
@@ -330,7 +336,7 @@ void DogController::AddPath(Vec3 _position, float _range, float _barkingPower, b
     if (nextRemainTime == 0.0f) nextRemainTime = budget;
     return;
   }
-  if (currentPath != nullptr) return;
+  if (currentPath != nullptr || commandPending) return;
   dogStatus = DogStatus::MovingToPath;
   remainTime = budget;
 }

@@ -57,8 +57,6 @@ class DogController : public ObjectController {
   bool prePauseIngame = false;
   /// Step-sound accumulator. [Units: wu]
   float elaplsedTimeForSE = 0.0f;
-  /// The dog's animation; found on the dog or below it at start.
-  Ref<Animator> anim;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;

@@ -48,6 +48,7 @@ void ObjectController::Fields(FieldVisitor& v) {
   v("debugVisiblePath", debugVisiblePath);
   v("vectorFlatY", vectorFlatY);
   v("movingVector", movingVector);
+  v("anim", anim);
   v("currentMotionStatus", currentMotionStatus);
   v("currentFaceStatus", currentFaceStatus);
   v("forcedVector", forcedVector);
@@ -72,6 +73,8 @@ void ObjectController::SetUpObject() {
     pathManager->navMeshAgent = agent;
     pathManager->navMeshPath.Clear();
   }
+
+  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
 
   pathesForRecalc.clear();
   pathesForRecalc.reserve(static_cast<std::size_t>(std::max(pathTempleteCount, 1)));

@@ -7,6 +7,7 @@
 #include "herding/ObjectType.h"
 #include "herding/PathManager.h"
 #include "herding/PathObject.h"
+#include "platform/Animation.h"
 #include "platform/Component.h"
 #include "platform/Lighting.h"
 #include "platform/NavAgent.h"
@@ -57,6 +58,9 @@ class ObjectController : public Component {
   Ref<NavMeshAgent> navMeshAgent;
   /// This step's displacement along the path, without the height. [Units: wu]
   Vec3 movingVector{0.0f, 0.0f, 0.0f};
+  /// The actor's animation: on the actor or below it (its model), found by
+  /// the base set-up unless the scene names one; none without.
+  Ref<Animator> anim;
   /// Last value given to the animation parameter "CurrentMotion".
   int currentMotionStatus = 0;
   /// The sheep's face parameter.

@@ -14,7 +14,6 @@ void RouteWalker::Fields(FieldVisitor& v) {
   v("useNavMesh", useNavMesh);
   v("walkingMotion", walkingMotion);
   v("stayingMotion", stayingMotion);
-  v("anim", anim);
 }
 
 void RouteWalker::Start() {
@@ -22,7 +21,6 @@ void RouteWalker::Start() {
   for (const Ref<PathController>& point : route) {
     if (point) pathManager->AddPath(*point, visible, useNavMesh);
   }
-  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
   if (Animator* a = anim.Get()) motionId = a->ParameterIdOf("CurrentMotion");
   currentMotionStatus = -1;
 }

@@ -25,8 +25,6 @@ class RouteWalker : public ObjectController {
   /// "CurrentMotion" values while walking and while standing (the shepherd's).
   int walkingMotion = 20;
   int stayingMotion = 10;
-  /// The model's animation; found below the walker at start, none without.
-  Ref<Animator> anim;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;

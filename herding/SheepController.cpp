@@ -82,7 +82,6 @@ void SheepController::Fields(FieldVisitor& v) {
   v("distanceToPath", distanceToPath);
   v("torqueToSpeed", torqueToSpeed);
   v("holdedTransform", holdedTransform);
-  v("anim", anim);
 }
 
 void SheepController::Start() {
@@ -95,7 +94,6 @@ void SheepController::Start() {
   applySmoothTurn = true;
   objectType = ObjectType::Sheep;
   SetUpObject();
-  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
 }
 
 void SheepController::OnDestroy() { ObjectController::OnDestroy(); }

@@ -90,8 +90,6 @@ class SheepController : public ObjectController {
   float torqueToSpeed = 0.005f;
   /// The holding point of the enemy that holds this sheep; none otherwise.
   ObjectRef holdedTransform;
-  /// The sheep's animation; found on the sheep or below it at start.
-  Ref<Animator> anim;
 
   void Fields(FieldVisitor& v) override;
   void Start() override;

@@ -34,7 +34,6 @@ void ShephardController::Start() {
   childrenSheep.assign(static_cast<std::size_t>(std::max(childLimit, 0)), nullptr);
   if (SheepManager* flock = SheepManager::Instance) flock->RegisterObject(*this);
   priority = 0;
-  if (!anim) anim = GetObject().GetComponentInChildren<Animator>(true);
   applySmoothTurn = false;
   SetAnimation(kMotionWalking, 1.0f);
   currentSpeed = walkingSpeed;

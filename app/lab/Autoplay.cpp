@@ -117,6 +117,8 @@ void Autoplay::Feed(float _dt) {
     NewStage();
     stageScene_ = handle;
   }
+  // While the tutorial holds the dogs it takes the finger.
+  if (tutorial_.Feed(_dt)) return;
   if (press_) {
     StepPress(_dt);
     return;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "app/lab/ScreenPlayer.h"
+#include "app/lab/TutorialPlayer.h"
 #include "common/Vec.h"
 
 #include <cstdint>
@@ -131,6 +132,7 @@ class Autoplay {
   /// The load of the scene being played (a reload gets a new one), to tell
   /// a new stage.
   int stageScene_ = -1;
+  TutorialPlayer tutorial_;
   std::mt19937 rng_;
   std::optional<Press> press_;
   float thinkTimer_ = 0.0f;

@@ -40,6 +40,7 @@ Json NullSummary(const RunOptions& o) {
   s["languageIndex"] = nullptr;
   s["stage"] = nullptr;
   s["result"] = nullptr;
+  s["tutorial"] = nullptr;
   s["errors"] = Json::array();
   s["watch"] = Json::object();
   return s;
@@ -104,6 +105,9 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
     }
   }
   if (out.scene.empty()) return r.Refuse("run needs a scene name");
+  if (out.boot && !BootReaches(out.scene)) {
+    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01..., or Loading)");
+  }
   return true;
 }
 
@@ -116,7 +120,10 @@ RunResult RunHeadless(const RunOptions& o) {
   random::Seed(o.seed);
   run::Reset();
   input::Reset();
+  std::optional<ScratchDataFolder> scratch;
+  if (o.boot && o.dataDir.empty()) scratch.emplace();
   if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
+  if (scratch) storage::SetPersistentDataPath(scratch->Path());
 
   {
     Engine engine;

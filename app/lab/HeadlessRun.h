@@ -21,7 +21,8 @@ struct RunOptions {
   bool autoplay = false;
   std::string dataDir;
   std::vector<std::string> watch;
-  /// Start through the boot scene's services, as the game reaches the scene.
+  /// Start through the boot scene's services, as the game reaches the
+  /// scene (with --data-dir's save, or a fresh one in a scratch folder).
   bool boot = false;
   std::vector<ScriptedTap> taps;
 };

@@ -11,6 +11,10 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
 namespace pasture::lab {
 
 bool ParseTap(const std::string& text, ScriptedTap& out) {
@@ -29,13 +33,39 @@ bool ParseTap(const std::string& text, ScriptedTap& out) {
   return true;
 }
 
-bool StartThroughBoot(Engine& engine, const std::string& scene, float dt, std::string& error) {
-  int target = -1;
+ScratchDataFolder::ScratchDataFolder() {
+  std::error_code ec;
+  const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+  if (ec) return;
+  std::string pattern = (base / "pasture-lab-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+}
+
+ScratchDataFolder::~ScratchDataFolder() {
+  if (path_.empty()) return;
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+namespace {
+
+int TargetStatus(const std::string& scene) {
   for (int s = static_cast<int>(GameStatus::Title); s < static_cast<int>(GameStatus::Max); ++s) {
-    if (scene == GameStatusName(static_cast<GameStatus>(s))) target = s;
+    if (scene == GameStatusName(static_cast<GameStatus>(s))) return s;
   }
-  if (target < 0) {
-    error = "--boot takes one of the game's scenes (Title, MainMenu, Stage01..Stage12), not " + scene;
+  return -1;
+}
+
+}  // namespace
+
+bool BootReaches(const std::string& scene) {
+  return scene == GameStatusManager::kLoadingScene || TargetStatus(scene) >= 0;
+}
+
+bool StartThroughBoot(Engine& engine, const std::string& scene, float dt, std::string& error) {
+  const int target = TargetStatus(scene);
+  if (!BootReaches(scene)) {
+    error = "--boot takes one of the game's scenes (Title, MainMenu, Stage01..Stage12) or Loading, not " + scene;
     return false;
   }
   Scene* boot = engine.Scenes().LoadNow("Boot", LoadMode::Single);
@@ -54,6 +84,11 @@ bool StartThroughBoot(Engine& engine, const std::string& scene, float dt, std::s
     return false;
   }
   SaveDataManager::Instance->Load();
+  if (target < 0) {
+    // The boot object stays, with the save and the texts.
+    engine.Scenes().LoadAsync(scene, LoadMode::Single);
+    return true;
+  }
   GameStatusManager::Instance->Transition(static_cast<GameStatus>(target));
   return true;
 }

@@ -25,10 +25,31 @@ struct ScriptedTap {
 /// Reads "SECONDS:X:Y" into a tap; false when it is not that.
 bool ParseTap(const std::string& text, ScriptedTap& out);
 
+/// A data folder of its own for a run that names none, so that a run through
+/// the boot never reads or writes the player's own save; removed with
+/// everything in it when the run ends.
+class ScratchDataFolder {
+ public:
+  ScratchDataFolder();
+  ~ScratchDataFolder();
+  ScratchDataFolder(const ScratchDataFolder&) = delete;
+  ScratchDataFolder& operator=(const ScratchDataFolder&) = delete;
+  /// Empty when no folder could be made.
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+/// The scenes a start through the boot can reach: the game's scenes after
+/// the boot, and "Loading" on its own (to look at it with the texts loaded).
+bool BootReaches(const std::string& scene);
+
 /// Loads the boot scene with its boot step held, lets its services start,
 /// loads the save and moves to `scene` through "Loading" the way the game
-/// moves between its scenes. False (with the reason) for a scene that is
-/// not one of the game's or a boot scene without its services.
+/// moves between its scenes ("Loading" itself is loaded beside the boot
+/// object). False (with the reason) for a scene that BootReaches refuses or
+/// a boot scene without its services.
 bool StartThroughBoot(Engine& engine, const std::string& scene, float dt, std::string& error);
 
 /// Whether the named scene is loaded now.

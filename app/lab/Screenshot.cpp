@@ -81,6 +81,9 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
   if (out.scene.empty()) return r.Refuse("shot needs a scene name");
   if (!haveAt) return r.Refuse("shot needs --at SECONDS");
   if (out.out.empty()) return r.Refuse("shot needs --out FILE.png");
+  if (out.boot && !BootReaches(out.scene)) {
+    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01..., or Loading)");
+  }
   return true;
 }
 
@@ -96,7 +99,10 @@ ShotResult TakeShot(const ShotOptions& o) {
   log::Capture capture;
   random::Seed(o.seed);
   input::Reset();
+  std::optional<ScratchDataFolder> scratch;
+  if (o.boot && o.dataDir.empty()) scratch.emplace();
   if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
+  if (scratch) storage::SetPersistentDataPath(scratch->Path());
   if (o.level) graphics::SetLevelOverride(*o.level);
   struct ClearLevel {
     ~ClearLevel() { graphics::ClearLevelOverride(); }

@@ -75,6 +75,30 @@ TEST(Stage01, TheAutoplayClearsEverySeedWithAMarginAndTheShepherdAloneDoesNot) {
   EXPECT_GT(aloneAmount, 0) << "the sheep by the way join on their own";
 }
 
+// Reached from the boot scene with a fresh save, Stage01 runs its tutorial:
+// the dog answers only the tutorial's hints until its last step, which
+// comes early enough that the autoplay still clears the stage.
+TEST(Stage01, FromTheBootWithAFreshSaveTheAutoplayGoesThroughTheTutorialAndStillClears) {
+  std::vector<std::string> runs;
+  for (int seed = 1; seed <= 3; ++seed) {
+    runs.push_back("run Stage01 --boot --autoplay --seed " + std::to_string(seed));
+  }
+  const std::vector<LabOutput> outs = RunLabs(runs);
+  for (std::size_t i = 0; i < outs.size(); ++i) {
+    SCOPED_TRACE(runs[i]);
+    ExpectCleanGoal(outs[i]);
+    EXPECT_EQ(outs[i].summary["gameStatus"], "Stage01");
+    const Json& tutorial = outs[i].summary["tutorial"];
+    ASSERT_TRUE(tutorial.is_object()) << outs[i].summary.dump();
+    EXPECT_EQ(tutorial["started"], Json::parse("[0, 1, 4, 5]"));
+    EXPECT_EQ(tutorial["finished"], Json::parse("[0, 1, 2, 3, 4, 5]"));
+    EXPECT_EQ(tutorial["grounded"], Json::parse("[0, 1, 2, 3, 4]")) << "every hint lies over the meadow";
+    EXPECT_EQ(tutorial["completeTutorial"], true);
+    ASSERT_TRUE(outs[i].summary["finalSheepAmount"].is_number());
+    EXPECT_GE(outs[i].summary["finalSheepAmount"].get<int>(), kClear);
+  }
+}
+
 // The mouse on Stage01 in-process, as the game window feeds it.
 class Stage01Mouse : public ::testing::Test {
  protected:

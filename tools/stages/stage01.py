@@ -229,6 +229,7 @@ def build():
     actors()
     dressing()
     screens()
+    tutorial()
 
 
 # --- the screens -----------------------------------------------------------------
@@ -408,6 +409,96 @@ def dressing():
              "rotation": [0, round(rng.uniform(0, 360), 1), 0]})
         if n >= 260:
             break
+
+
+# --- the tutorial ----------------------------------------------------------------
+# Until the player has finished it once, the tutorial drives the dog (the dog
+# commands stand aside), so its steps come early on the walk: a first tap
+# once the opening shot has given way to the follow shot, three taps in a
+# row that lead the dog out round the stray on the right, the long press
+# that barks it back to the flock, and the closing note before the river,
+# so that the player has the dog for the rest of the stage. Each step's
+# hint marks a point on the meadow; its place on the screen is that point
+# seen through the follow shot from where the shepherd stands when he sets
+# the step's volume off (the stage holds still while the step shows).
+TUTORIAL_STEPS = [
+    # (step, the volume's z on the walk, the ground points of its hints in
+    # order: steps 1 to 3 run as one from step 1's volume)
+    (0, -53.0, [(7.5, -47.0)]),
+    (1, -47.5, [(9.5, -45.0), (13.5, -49.0), (17.5, -48.0)]),
+    (4, -43.5, [(18.5, -44.0)]),
+    (5, -37.5, []),
+]
+TUTORIAL_VOLUME = [12, 3, 2]
+SHEPHERD_RADIUS = 0.35
+SCREEN = (1920.0, 1080.0)            # the interface's reference size
+CARD_BOTTOM = 1080.0 - 40 - 236      # the lowest edge of a card at the top
+HINT_CLEARANCE = 150.0               # a hint this near the card sends it to the bottom
+
+
+def route_points():
+    return [SHEPHERD_START] + [p for _, markers, _ in AREAS for p in markers]
+
+
+def on_route(z):
+    """The walk's point where it crosses z (the walk heads up the stage)."""
+    pts = route_points()
+    for (ax, az), (bx, bz) in zip(pts, pts[1:]):
+        if min(az, bz) <= z <= max(az, bz) and az != bz:
+            t = (z - az) / (bz - az)
+            return ax + t * (bx - ax), z
+    raise ValueError("z %.1f is off the walk" % z)
+
+
+def follow_view(shepherd, point):
+    """Where a ground point shows in the follow shot, in interface units
+    from the bottom-left of the picture."""
+    sx, sz = shepherd
+    base = [sx, height(sx, sz), sz]
+    eye = [base[k] + FOLLOW["cameraOffset"][k] for k in range(3)]
+    aim = [base[k] + FOLLOW["targetOffset"][k] for k in range(3)]
+
+    def sub(a, b):
+        return [a[k] - b[k] for k in range(3)]
+
+    def dot(a, b):
+        return sum(a[k] * b[k] for k in range(3))
+
+    def unit(a):
+        n = math.sqrt(dot(a, a))
+        return [c / n for c in a]
+
+    def cross(a, b):
+        return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
+
+    forward = unit(sub(aim, eye))
+    right = unit(cross([0, 1, 0], forward))
+    up = cross(forward, right)
+    d = sub([point[0], height(*point), point[1]], eye)
+    half = math.tan(math.radians(FOLLOW["fieldOfView"] / 2))
+    x = dot(d, right) / dot(d, forward) / (half * SCREEN[0] / SCREEN[1])
+    y = dot(d, up) / dot(d, forward) / half
+    return [round((x + 1) / 2 * SCREEN[0], 1), round((y + 1) / 2 * SCREEN[1], 1)]
+
+
+def tutorial():
+    overrides = {}
+    hint_number = {0: [0], 1: [1, 2, 3], 4: [4], 5: []}
+    for step, z, points in TUTORIAL_STEPS:
+        x, _ = on_route(z)
+        volume("TutorialVolume%d" % step, x, z, TUTORIAL_VOLUME,
+               [{"type": "TutorialCollisionController", "tutorialNumber": step}])
+        # He sets it off as his body touches the box's near face.
+        shepherd = on_route(z - TUTORIAL_VOLUME[2] / 2 - SHEPHERD_RADIUS)
+        for number, point in zip(hint_number[step], points):
+            at = follow_view(shepherd, point)
+            if not (120 <= at[0] <= SCREEN[0] - 120 and 120 <= at[1] <= SCREEN[1] - 120):
+                raise ValueError("hint %d at %s is off the screen" % (number, at))
+            overrides["Step%d/Hint:RectTransform" % number] = {"anchoredPosition": at}
+            if at[1] > CARD_BOTTOM - HINT_CLEARANCE:
+                overrides["Step%d/Card:RectTransform" % number] = {
+                    "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 40]}
+    add({"prefab": "TutorialUI", "name": "TutorialUI", "overrides": overrides})
 
 
 build()
