@@ -525,13 +525,18 @@ def backdrop():
          "components": [{"type": "Light", "shadows": 2, "shadowResolution": 2, "shadowStrength": 0.55}]},
         {"name": "RenderSettings", "components": [
             {"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
-             "ambientIntensity": 0.85, "skyTopColor": "#5f9ee0", "skyHorizonColor": "#d6ecf7",
-             "skyGroundColor": "#a8c39a", "shadowDistance": 60}]},
+             "ambientIntensity": 0.85, "skyMaterial": "MeadowSky", "skyRotation": 0,
+             "skyTopColor": "#4f93dc", "skyHorizonColor": "#d8ecf6", "skyGroundColor": "#7fc05c",
+             "shadowDistance": 60}]},
         {"id": "camera", "name": "MainCamera", "position": [0, 6.5, -16], "rotation": [14, 0, 0],
          "components": [{"type": "Camera", "fieldOfView": 42, "nearClip": 0.3, "farClip": 220}]},
         {"name": "Ground", "layer": 15, "components": [
             {"type": "Geometry", "shape": "heightfield", "size": [140, 0, 140], "columns": 57, "rows": 57,
-             "amplitude": 0.9, "wavelength": 22, "seed": 11, "color": "#86bc55"}]},
+             "amplitude": 0.9, "wavelength": 22, "seed": 11, "color": "#86bc55"},
+            # Painted as the stages' meadows are, with the shepherd's track
+            # winding off towards the hills.
+            {"type": "TerrainPainter", "paths": [[[-2, 0, -10], [1, 0, 2], [-1.5, 0, 14], [3, 0, 28], [-2, 0, 44],
+                                                  [4, 0, 62]]], "pathWidth": 1.8, "detail": 1}]},
     ]
     props = [("Tree1", [-14, 0, 14], 20), ("Tree2", [-20, 0, 26], 70), ("Tree3", [16, 0, 18], 140),
              ("Tree1", [24, 0, 34], 200), ("Tree2", [-4, 0, 40], 10), ("Tree3", [8, 0, 46], 300),
@@ -545,15 +550,14 @@ def backdrop():
 
 
 def backdrop_sheep():
-    # Grazing sheep built from plain shapes, so that the menu needs none of
-    # the flock's managers.
+    # The game's own sheep, idling and grazing through their animation
+    # controller; with no flock manager they stay where they are put.
     sheep = []
-    for n, (x, z, yaw) in enumerate([(-4.5, 8, 30), (-2.6, 9.5, -20), (3.8, 7, 160), (6, 11, 200), (-8, 13, 80)]):
-        sheep.append({"name": f"GrazingSheep{n}", "position": [x, 0.7, z], "rotation": [0, yaw, 0], "children": [
-            {"name": "Fleece", "scale": [1.2, 0.95, 1.6],
-             "components": [{"type": "MeshRenderer", "mesh": "Primitive/Sphere", "materials": ["#f4f1ea"]}]},
-            {"name": "Head", "position": [0, 0.15, 0.85], "scale": [0.45, 0.45, 0.55],
-             "components": [{"type": "MeshRenderer", "mesh": "Primitive/Sphere", "materials": ["#3b2f2a"]}]}]})
+    for n, (x, z, yaw) in enumerate([(-4.5, 8, 30), (-2.6, 9.5, -20), (3.8, 7, 160), (6, 11, 200), (-8, 13, 80),
+                                     (9.5, 15, 250), (-12, 18, 120)]):
+        sheep.append({"name": f"GrazingSheep{n}", "position": [x, 0.0, z], "rotation": [0, yaw, 0],
+                      "components": [{"type": "Animator", "controller": "Sheep"}, {"type": "GroundFollower"}],
+                      "children": [{"prefab": "Sheep"}]})
     return sheep
 
 
