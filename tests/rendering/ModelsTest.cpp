@@ -12,6 +12,8 @@
 #include "rendering/RigidSkinRenderer.h"
 #include "rendering/TerrainPainter.h"
 
+#include "platform/UI.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,7 +146,9 @@ TEST_F(PrefabTest, EveryPrefabLoadsAndDrawsWithoutErrors) {
     const bool isManager = name.ends_with("Manager") || name.ends_with("Screen");
     // Effect prefabs draw particles, which are not renderers.
     const bool isEffect = root->GetComponentInChildren<ParticleSystem>(true) != nullptr && renderers.empty();
-    if (!isManager && !isEffect) {
+    // Interface prefabs (counters, panels, screens) draw through their canvas.
+    const bool isInterface = root->GetComponentInChildren<UiGraphic>(true) != nullptr && renderers.empty();
+    if (!isManager && !isEffect && !isInterface) {
       EXPECT_FALSE(renderers.empty());
     }
     for (Renderer* r : renderers) {
