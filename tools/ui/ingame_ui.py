@@ -486,9 +486,24 @@ def stage_number_controller():
     return controller([layer("Base", "Hidden", states)])
 
 
+def dump(value, indent=0):
+    """JSON with one member per line, but any value short enough on one line
+    (vectors, colours, keys, small components) kept there: the files stay
+    short and a change shows as one line in a diff."""
+    flat = json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+    if len(flat) + indent <= 110 or not isinstance(value, (dict, list)):
+        return flat
+    pad = " " * (indent + 1)
+    if isinstance(value, dict):
+        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dump(v, indent + 1) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + dump(v, indent + 1) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
 def write(path, data):
-    text_out = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
-    json.loads(text_out)
+    text_out = dump(data) + "\n"
+    assert json.loads(text_out) == data
     (ROOT / path).write_text(text_out, encoding="utf-8")
 
 
