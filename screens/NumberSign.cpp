@@ -27,6 +27,10 @@ int NumberSign::DigitsShown(const NumberController& _number) {
   return 0;
 }
 
+void NumberSign::Start() {
+  if (const RectTransform* rect = backing.Get()) restX_ = rect->anchoredPosition.x;
+}
+
 // After the display's owner has set it in its Update, so sign and digits
 // change in the same frame.
 void NumberSign::LateUpdate() {
@@ -36,7 +40,9 @@ void NumberSign::LateUpdate() {
   if (target == nullptr) return;
   if (target->ActiveSelf() != (digits > 0)) target->SetActive(digits > 0);
   if (RectTransform* rect = backing.Get(); rect != nullptr && digits > 0) {
-    rect->sizeDelta.x = oneDigitWidth + widthPerDigit * static_cast<float>(digits - 1);
+    const float extra = widthPerDigit * static_cast<float>(digits - 1);
+    rect->sizeDelta.x = oneDigitWidth + extra;
+    rect->anchoredPosition.x = restX_ - extra * 0.5f;
   }
 }
 

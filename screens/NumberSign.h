@@ -1,7 +1,8 @@
 // A sign beside a digit display ("+" before a pending gain, "-" before a
 // loss): its object shows exactly while the display shows a number, and its
-// backing grows with the number's digits. The display itself only switches
-// its digit slots, so the sign follows it from outside.
+// backing grows with the number's digits, evenly to both sides as the digits
+// do, so the sign keeps clear of the first one. The display itself only
+// switches its digit slots, so the sign follows it from outside.
 #pragma once
 
 #include "platform/Component.h"
@@ -28,10 +29,14 @@ class NumberSign : public Component {
   float widthPerDigit = 40.0f;
 
   void Fields(FieldVisitor& v) override;
+  void Start() override;
   void LateUpdate() override;
 
   /// The number of digits the display shows now (0: none).
   static int DigitsShown(const NumberController& _number);
+
+ private:
+  float restX_ = 0.0f;  // the backing's place with one digit
 };
 
 }  // namespace pasture

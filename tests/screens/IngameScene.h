@@ -201,6 +201,11 @@ class IngameSceneTest : public ::testing::Test {
     const Object* o = Find(_name);
     return o != nullptr && o->ActiveInHierarchy();
   }
+  /// Whether a part below a named object is switched on itself.
+  bool ActiveAt(const char* _name, const char* _path) const {
+    const Object* o = Find(_name, _path);
+    return o != nullptr && o->ActiveSelf();
+  }
   template <class T>
   T* On(const char* _name) const {
     Object* o = Find(_name);

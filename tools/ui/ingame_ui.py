@@ -170,18 +170,18 @@ def counter():
     ])
 
     def pending(name, oid, sign_id, sign, color, shadow_rgb):
-        # The backing grows to the right with the digits; the sign stays at
-        # its left end.
-        return obj(name, [rect((330, -262), (0, 0), (0, 1), (0.5, 0.5)),
+        # The sign sits at the backing's left end; the backing widens by a
+        # digit's step for each further digit.
+        return obj(name, [rect((330, -266), (0, 0), (0, 1), (0.5, 0.5)),
                           {"type": "NumberSign", "number": oid, "sign": sign_id, "backing": sign_id,
-                           "oneDigitWidth": 136, "widthPerDigit": 36}], [
-            obj(name + "Backing", [rect((-66, 0), (136, 88), (0.5, 0.5), (0, 0.5)),
-                                   image(color, 44, False, shadowColor=shadow_rgb + [0.45], shadowOffset=[0, -6],
+                           "oneDigitWidth": 148, "widthPerDigit": 40}], [
+            obj(name + "Backing", [rect((-72, 0), (148, 98), (0.5, 0.5), (0, 0.5)),
+                                   image(color, 49, False, shadowColor=shadow_rgb + [0.45], shadowOffset=[0, -6],
                                          shadowSoftness=12)], [
-                obj("Sign", [rect((38, 3), (50, 80), (0, 0.5)),
-                             {"type": "TextLabel", "text": sign, "fontIndex": 4, "fontSize": 64, "color": "#ffffff",
+                obj("Sign", [rect((42, 3), (50, 90), (0, 0.5)),
+                             {"type": "TextLabel", "text": sign, "fontIndex": 4, "fontSize": 70, "color": "#ffffff",
                               "wrap": False, "raycastTarget": False}])], oid=sign_id, active=False),
-            number(oid, name + "Figure", (30, 0), 0.66)])
+            number(oid, name + "Figure", (24, 0), 0.76)])
 
     body = obj("CounterBody", [stretch()], [
         panel,
@@ -253,12 +253,13 @@ def pause_screen():
 
 # --- the results screen -------------------------------------------------------------
 
-def mark(oid, name, entry, english, color, shadow_rgb):
+def mark(oid, name, entry, english, color, shadow_rgb, ink="#ffffff"):
     return obj(name, [rect((355, -100), (300, 116)), {"type": "CanvasGroup"}], [
         obj("Stamp", [rect((0, 0), (300, 116)),
                       image(color, 60, borderColor="#ffffff", borderWidth=6, shadowColor=shadow_rgb + [0.45],
                             shadowOffset=[0, -8], shadowSoftness=16)]),
-        text("Label", entry, english, (0, 0), (276, 110), "#ffffff", 1.1, shadow=shadow_rgb + [0.6])],
+        text("Label", entry, english, (0, 0), (276, 110), ink, 1.1,
+             shadow=shadow_rgb + [0.6] if ink == "#ffffff" else None)],
         oid=oid, rotation=-10)
 
 
@@ -300,8 +301,8 @@ def results_screen():
             text("Caption", T_SHEEP_HOME, "Sheep brought home", (0, 102), (860, 60), BROWN_SOFT, 1.4),
             obj("CountBacking", [rect((0, -40), (360, 190)), image("#f4e6cc", 60)]),
             number("goalCount", "Count", (0, -40), 1.7, BROWN, shadow=False)], oid="goalScore"),
-        mark("goalPerfect", "Perfect", T_PERFECT, "Perfect!", GOLD, [0.5, 0.32, 0.0]),
-        mark("goalNewRecord", "NewRecord", T_NEW_RECORD, "New record!", "#ff8a6a", [0.5, 0.15, 0.05]),
+        mark("goalPerfect", "Perfect", T_PERFECT, "Perfect!", "#ffc93c", [0.5, 0.32, 0.0], BROWN),
+        mark("goalNewRecord", "NewRecord", T_NEW_RECORD, "New record!", "#f2734f", [0.5, 0.15, 0.05]),
         button("goalRestart", "RestartButton", (-245, -370), (440, 128), ORANGE, T_RESTART, "Restart",
                [{"target": "goal", "component": "GoalUIController", "method": "CloseUI"},
                 {"target": "ui", "component": "UIManager", "method": "Restart"}], [0.45, 0.25, 0.02]),
@@ -485,9 +486,24 @@ def stage_number_controller():
     return controller([layer("Base", "Hidden", states)])
 
 
+def dump(value, indent=0):
+    """JSON with one member per line, but any value short enough on one line
+    (vectors, colours, keys, small components) kept there: the files stay
+    short and a change shows as one line in a diff."""
+    flat = json.dumps(value, ensure_ascii=False, separators=(", ", ": "))
+    if len(flat) + indent <= 110 or not isinstance(value, (dict, list)):
+        return flat
+    pad = " " * (indent + 1)
+    if isinstance(value, dict):
+        items = [pad + json.dumps(k, ensure_ascii=False) + ": " + dump(v, indent + 1) for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
+    items = [pad + dump(v, indent + 1) for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
+
+
 def write(path, data):
-    text_out = json.dumps(data, indent=1, ensure_ascii=False) + "\n"
-    json.loads(text_out)
+    text_out = dump(data) + "\n"
+    assert json.loads(text_out) == data
     (ROOT / path).write_text(text_out, encoding="utf-8")
 
 
