@@ -5,6 +5,8 @@
 // that laying the same text out again shapes nothing and allocates nothing.
 #include "platform/text/TextInternal.h"
 
+#include "platform/Log.h"
+
 #include <hb.h>
 
 #include <algorithm>
@@ -89,12 +91,27 @@ const Shaped& TextSystem::Impl::GetShaped(std::string_view text, FontId font, La
   e.lastUse = ++useClock;
   ShapeInto(e);
   shapedIndex[key] = slot;
+  // A font that cannot be drawn at all was reported when it failed to open.
+  if (e.firstMissing != 0) ReportMissing(e);
   return e;
+}
+
+// A text that shows holes where characters should be is a fault of the
+// texts or the font cut; said once, with the character, so that it can be
+// found. The text itself is not quoted: it may not be valid UTF-8.
+void TextSystem::Impl::ReportMissing(const Shaped& e) {
+  if (std::find(reportedMissing.begin(), reportedMissing.end(), e.hash) != reportedMissing.end()) return;
+  reportedMissing.push_back(e.hash);
+  const bool known = e.font >= 0 && static_cast<std::size_t>(e.font) < table.fonts.size();
+  log::Errorf("text: no font has U+%04X (%d missing character%s in a %zu-byte text drawn in %s)", e.firstMissing,
+              e.missing, e.missing == 1 ? "" : "s", e.text.size(),
+              known ? table.fonts[static_cast<std::size_t>(e.font)].name.c_str() : "no font");
 }
 
 void TextSystem::Impl::ShapeInto(Shaped& e) {
   e.glyphs.clear();
   e.missing = 0;
+  e.firstMissing = 0;
   e.ascender = e.descender = e.lineGap = 0.0f;
   BuildChain(e.font, fontChain);
   if (!fontChain.empty()) {
@@ -172,7 +189,7 @@ void TextSystem::Impl::ShapeInto(Shaped& e) {
     }
     if (found < 0) {
       found = before >= 0 ? before : 0;
-      if (cp != 0x200B && !IsBreakingSpace(original[i])) ++e.missing;
+      if (cp != 0x200B && !IsBreakingSpace(original[i]) && e.missing++ == 0) e.firstMissing = original[i];
     }
     fontSlots[i] = static_cast<std::int8_t>(std::min(found, 127));
   }

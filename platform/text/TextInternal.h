@@ -91,6 +91,7 @@ struct Shaped {
   float descender = 0.0f;
   float lineGap = 0.0f;
   int missing = 0;
+  std::uint32_t firstMissing = 0;  // the first character no font had
   std::uint64_t hash = 0;
   std::uint64_t lastUse = 0;
 };
@@ -118,6 +119,9 @@ struct TextSystem::Impl {
   std::vector<std::unique_ptr<Face>> faces;  // by FontId
   std::vector<FaceState> faceStates;
   std::vector<FontId> reportedBadIds;  // font ids outside the table, logged once each
+  // Texts with characters no font has, logged once each (by shaping key).
+  std::vector<std::uint64_t> reportedMissing;
+  void ReportMissing(const Shaped& e);
 
   // Shaping cache: hash -> entry index; a collision just reshapes.
   std::vector<std::unique_ptr<Shaped>> shaped;

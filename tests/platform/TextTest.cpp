@@ -505,6 +505,22 @@ TEST_F(TextTest, AFontIndexOutsideTheTableDrawsNothing) {
   EXPECT_NE(capture.Errors()[0].find("99"), std::string::npos);
 }
 
+TEST_F(TextTest, ACharacterNoFontHasIsReportedOncePerText) {
+  const Quiet quiet;
+  log::Capture capture;
+  TextLayout layout;
+  // A sheep emoji: none of the cut fonts has it.
+  for (int frame = 0; frame < 3; ++frame) text.Layout("Sheep \xF0\x9F\x90\x91!", Style(Font("NotoSans")), layout);
+  EXPECT_EQ(layout.missingGlyphs, 1);
+  ASSERT_EQ(capture.Errors().size(), 1u) << ::testing::PrintToString(capture.Errors());
+  EXPECT_NE(capture.Errors()[0].find("U+1F411"), std::string::npos) << capture.Errors()[0];
+  EXPECT_NE(capture.Errors()[0].find("NotoSans"), std::string::npos) << capture.Errors()[0];
+  text.Measure("Dogs \xF0\x9F\x90\x95", Style(Font("NotoSans")));
+  EXPECT_EQ(capture.Errors().size(), 2u) << "another text with a hole is another report";
+  text.Layout("Sheep", Style(Font("NotoSans")), layout);
+  EXPECT_EQ(capture.Errors().size(), 2u);
+}
+
 TEST_F(TextTest, QuadsBecomeClockwiseMeshTriangles) {
   TextLayout layout;
   text.Layout("Hi", Style(Font("NotoSans")), layout);
