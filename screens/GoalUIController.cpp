@@ -48,6 +48,8 @@ void GoalUIController::Fields(FieldVisitor& v) {
   v("elapsedTime", elapsedTime);
   v("finalTotalAmount", finalTotalAmount);
   v("anim", anim);
+  v("shortfall", shortfall);
+  v("shortfallNumber", shortfallNumber);
 }
 
 void GoalUIController::Methods(MethodVisitor& m) {
@@ -69,6 +71,7 @@ void GoalUIController::Start() {
   SetActive(buttonReturnToMenu, false);
   SetActive(newRecord, false);
   SetActive(perfect, false);
+  SetActive(shortfall, false);
   status = GoalUIStatus::ShowClear;
   // The in-stage flow switches the screen on when the results are due.
   GetObject().SetActive(false);
@@ -147,6 +150,10 @@ void GoalUIController::CountUp() {
         Play("NewRecord", kMarkLayer);
         elapsedTime -= kWaitAfterMark;
         PlaySE(SEName::GoodResult);
+      }
+      if (finalTotalAmount < clear) {
+        SetActive(shortfall, true);
+        if (NumberController* needed = shortfallNumber.Get()) needed->SetNumber(clear);
       }
       hasCheckHighScore = true;
     }

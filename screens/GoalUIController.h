@@ -42,6 +42,11 @@ class GoalUIController : public Component {
   Ref<NumberController> numberController;
   ObjectRef newRecord;
   ObjectRef perfect;
+  /// Shown when the count ends short of the clear threshold, with the
+  /// threshold on `shortfallNumber`, so that a failed stage says what it
+  /// needed (may be none).
+  ObjectRef shortfall;
+  Ref<NumberController> shortfallNumber;
   /// Time towards the next count step. [Units: s]
   float waitingForEachCountupTime = 0.0f;
   /// The interval between count steps; set when the count starts. [Units: s]

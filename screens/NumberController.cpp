@@ -57,7 +57,9 @@ void NumberController::FindAnimators() {
 void NumberController::Start() {
   BuildMotionNames();
   FindAnimators();
-  Hide();
+  // Blank until asked for a number; one asked for before this first frame
+  // (a screen switched on and filled in the same call) stays.
+  if (!shown_) Hide();
 }
 
 void NumberController::SetNumber(int _number) { Show(_number, kStill); }
@@ -93,6 +95,7 @@ void NumberController::PlayDigit(const ObjectRef& _slot, Ref<Animator>& _anim, i
 
 void NumberController::Show(int _number, int _offset) {
   if (!GetObject().ActiveInHierarchy()) return;
+  shown_ = true;
   BuildMotionNames();
   // Callers pass no negative numbers; a stray one shows 0 rather than a
   // garbage digit, and more than three digits show the largest there is.

@@ -66,6 +66,7 @@ class NumberController : public Component {
   /// Finds each slot's controller on the slot when the scene left it unset.
   void FindAnimators();
   void PlayDigit(const ObjectRef& _slot, Ref<Animator>& _anim, int _state);
+  bool shown_ = false;
 };
 
 }  // namespace pasture

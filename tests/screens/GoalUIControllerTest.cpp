@@ -147,6 +147,10 @@ TEST_F(GoalUIControllerTest, TheEndOfTheCountAwardsTheMarkAndStoresTheProgress) 
     const double ended = time;
     Frame();
     EXPECT_EQ(Mark(), c.mark);
+    // A count short of the clear says what the stage needed.
+    const Object* shortfall = goal->shortfall.Get();
+    ASSERT_NE(shortfall, nullptr);
+    EXPECT_EQ(shortfall->ActiveInHierarchy(), c.sheep < kClear);
     EXPECT_EQ(CuesOf(SEName::GoodResult), std::string(c.mark) == "Idle" ? 0 : 1);
     EXPECT_EQ(Saved().highScoreStage[0], c.storedHighScore);
     EXPECT_EQ(Saved().clearStage[0], c.storedClear);

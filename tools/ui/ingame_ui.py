@@ -30,6 +30,7 @@ SHADOW = [0.05, 0.1, 0.02, 0.38]
 # Text entry numbers (core/TextIds.h).
 T_STAGE, T_PAUSED, T_RESUME, T_RESTART, T_MAIN_MENU, T_SHEEP = 18, 38, 39, 40, 41, 42
 T_RESULTS, T_STAGE_CLEAR, T_SHEEP_HOME, T_PERFECT, T_NEW_RECORD = 43, 44, 45, 46, 47
+T_FOR_CLEAR = 20
 
 SLOTS = ["Hundreds3", "Tens3", "Ones3", "Tens2", "Ones2", "Ones1"]
 
@@ -286,7 +287,7 @@ def results_screen():
         {"type": "GoalUIController", "plate": "goalPlate", "stageClear": "goalStageClear",
          "stageNumber": "stageNumber", "score": "goalScore", "buttonResetart": "goalRestart",
          "buttonReturnToMenu": "goalMenu", "numberController": "goalCount", "newRecord": "goalNewRecord",
-         "perfect": "goalPerfect"}], [
+         "perfect": "goalPerfect", "shortfall": "goalShortfall", "shortfallNumber": "goalShortfallCount"}], [
         plate((1060, 940), oid="goalPlate"),
         obj("StageClear", [rect((0, 0), (1060, 940))], [
             text("Results", T_RESULTS, "Results", (0, 408), (900, 70), BROWN_PALE, 1.0),
@@ -297,6 +298,12 @@ def results_screen():
                      shadow=[0.1, 0.3, 0.05, 0.55])], oid="goalClearBanner", active=False)],
             oid="goalStageClear"),
         stage_number,
+        # Where a cleared stage shows its banner, a failed one says how many
+        # sheep it needed.
+        obj("Shortfall", [rect((0, 172), (800, 124)), image("#eadcc4", 62)], [
+            text("Caption", T_FOR_CLEAR, "To clear", (-140, 0), (460, 100), BROWN_SOFT, 1.5, align=2),
+            number("goalShortfallCount", "Count", (190, 0), 1.0, BROWN, shadow=False)],
+            oid="goalShortfall", active=False),
         obj("Score", [rect((0, -60), (900, 260))], [
             text("Caption", T_SHEEP_HOME, "Sheep brought home", (0, 102), (860, 60), BROWN_SOFT, 1.4),
             obj("CountBacking", [rect((0, -40), (360, 190)), image("#f4e6cc", 60)]),
