@@ -1,7 +1,7 @@
 // pasture-lab: development aids for everyone who works on the game.
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
-//                         [--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]...
+//                         [--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S]
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
 //       [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]
 //
@@ -26,7 +26,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
-    "[--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]...\n"
+    "[--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S]\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
     "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]\n"
     "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";

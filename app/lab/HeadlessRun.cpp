@@ -76,6 +76,9 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
     const std::string& a = r.Current();
     std::string v;
     double d = 0;
+    bool known = false;
+    if (!ReadPlayOption(r, out, known)) return false;
+    if (known) continue;
     if (a == "--seconds") {
       if (!r.Value(v)) return false;
       if (!ParseNumber(v, d) || d < 0) return r.Refuse("--seconds takes a number of 0 or more");
@@ -84,19 +87,6 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
       if (!r.Value(v)) return false;
       if (!ParseNumber(v, d) || d <= 0 || d > 1) return r.Refuse("--dt takes a step in seconds, above 0 and at most 1");
       out.dt = d;
-    } else if (a == "--seed") {
-      if (!r.Seed(out.seed)) return false;
-    } else if (a == "--autoplay") {
-      out.autoplay = true;
-    } else if (a == "--data-dir") {
-      if (!r.Value(out.dataDir)) return false;
-    } else if (a == "--boot") {
-      out.boot = true;
-    } else if (a == "--tap") {
-      ScriptedTap tap;
-      if (!r.Value(v)) return false;
-      if (!ParseTap(v, tap)) return r.Refuse("--tap takes SECONDS:X:Y (picture pixels from the top-left)");
-      out.taps.push_back(tap);
     } else if (a == "--watch") {
       if (!r.Value(v)) return false;
       out.watch.push_back(v);
@@ -104,11 +94,7 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
       return false;
     }
   }
-  if (out.scene.empty()) return r.Refuse("run needs a scene name");
-  if (out.boot && !BootReaches(out.scene)) {
-    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01..., or Loading)");
-  }
-  return true;
+  return CheckPlayOptions(r, out, "run");
 }
 
 RunResult RunHeadless(const RunOptions& o) {
@@ -143,7 +129,7 @@ RunResult RunHeadless(const RunOptions& o) {
     } else {
       op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     }
-    TapScript taps(o.taps);
+    TapScript taps(o);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
 

@@ -12,19 +12,12 @@
 
 namespace pasture::lab {
 
-struct RunOptions {
-  std::string scene;
-  /// Game time to run; none: until the stage's results are due.
+struct RunOptions : PlayOptions {
+  /// Game time to run; none: until the stage's results are due (from the
+  /// boot with the autoplay: until the menu is back after a stage).
   std::optional<double> seconds;
   double dt = 1.0 / 60.0;
-  std::uint64_t seed = 1;
-  bool autoplay = false;
-  std::string dataDir;
   std::vector<std::string> watch;
-  /// Start through the boot scene's services, as the game reaches the
-  /// scene (with --data-dir's save, or a fresh one in a scratch folder).
-  bool boot = false;
-  std::vector<ScriptedTap> taps;
 };
 
 /// The longest run when no --seconds is given and the results never come.

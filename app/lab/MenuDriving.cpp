@@ -93,9 +93,57 @@ bool StartThroughBoot(Engine& engine, const std::string& scene, float dt, std::s
   return true;
 }
 
+bool ReadPlayOption(ArgumentReader& reader, PlayOptions& out, bool& known) {
+  known = true;
+  const std::string& a = reader.Current();
+  std::string v;
+  double d = 0;
+  if (a == "--seed") return reader.Seed(out.seed);
+  if (a == "--autoplay") {
+    out.autoplay = true;
+    return true;
+  }
+  if (a == "--data-dir") return reader.Value(out.dataDir);
+  if (a == "--boot") {
+    out.boot = true;
+    return true;
+  }
+  if (a == "--tap") {
+    ScriptedTap tap;
+    if (!reader.Value(v)) return false;
+    if (!ParseTap(v, tap)) return reader.Refuse("--tap takes SECONDS:X:Y (picture pixels from the top-left)");
+    out.taps.push_back(tap);
+    return true;
+  }
+  if (a == "--escape") {
+    if (!reader.Value(v)) return false;
+    if (!ParseNumber(v, d) || d < 0 || d > 3600) return reader.Refuse("--escape takes game seconds from 0 to 3600");
+    out.escapeAt = d;
+    return true;
+  }
+  known = false;
+  return true;
+}
+
+bool CheckPlayOptions(ArgumentReader& reader, const PlayOptions& options, const char* command) {
+  if (options.scene.empty()) return reader.Refuse(std::string(command) + " needs a scene name");
+  if (options.boot && !BootReaches(options.scene)) {
+    return reader.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01..., or Loading)");
+  }
+  return true;
+}
+
 bool SceneLoaded(Engine& engine, const std::string& scene) { return engine.Scenes().FindScene(scene) != nullptr; }
 
 void TapScript::Feed(double time, double dt, float screenHeight) {
+  // The key goes down in its frame and up in the next, as a quick press.
+  if (escapeDown_) {
+    input::FeedKey(input::Key::Escape, false);
+    escapeDown_ = false;
+  } else if (escapeAt_ && *escapeAt_ >= time && *escapeAt_ < time + dt) {
+    input::FeedKey(input::Key::Escape, true);
+    escapeDown_ = true;
+  }
   if (releaseNext_ >= 0) {
     const Vec2 p = taps_[static_cast<std::size_t>(releaseNext_)].position;
     input::FeedMouseButton(input::MouseButton::Left, false, {p.x, screenHeight - p.y});

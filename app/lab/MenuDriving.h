@@ -5,6 +5,8 @@
 
 #include "common/Vec.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@ class Engine;
 }
 
 namespace pasture::lab {
+
+class ArgumentReader;
 
 /// A tap (press, and release one frame later) at a moment of the run.
 /// Positions are pixels of the picture, counted from its top-left corner,
@@ -24,6 +28,30 @@ struct ScriptedTap {
 
 /// Reads "SECONDS:X:Y" into a tap; false when it is not that.
 bool ParseTap(const std::string& text, ScriptedTap& out);
+
+/// How `run` and `shot` play a scene up to their end: the options both take.
+struct PlayOptions {
+  std::string scene;
+  std::uint64_t seed = 1;
+  /// Played by the autoplay (the stage, and from the boot the screens too).
+  bool autoplay = false;
+  /// The player's data folder (the save file); "" for the default, or a
+  /// scratch folder with --boot.
+  std::string dataDir;
+  /// Start through the boot scene's services, as the game reaches the scene.
+  bool boot = false;
+  std::vector<ScriptedTap> taps;
+  /// Game second at which the back key (Escape) is pressed, as a player
+  /// opening the pause screen would.
+  std::optional<double> escapeAt;
+};
+
+/// Reads the current argument when it is one of PlayOptions' (--seed,
+/// --autoplay, --data-dir, --boot, --tap, --escape) into `out`. `known` says
+/// whether it was one; the result is false when its value was refused.
+bool ReadPlayOption(ArgumentReader& reader, PlayOptions& out, bool& known);
+/// The checks once every argument is read: a scene, and one --boot reaches.
+bool CheckPlayOptions(ArgumentReader& reader, const PlayOptions& options, const char* command);
 
 /// A data folder of its own for a run that names none, so that a run through
 /// the boot never reads or writes the player's own save; removed with
@@ -55,16 +83,19 @@ bool StartThroughBoot(Engine& engine, const std::string& scene, float dt, std::s
 /// Whether the named scene is loaded now.
 bool SceneLoaded(Engine& engine, const std::string& scene);
 
-/// Feeds the taps due in the frame that starts at `time` (call after
-/// input::NewFrame); `screenHeight` turns picture rows into screen pixels.
+/// Feeds the taps and the back key press of the options that are due in the
+/// frame that starts at `time` (call after input::NewFrame); `screenHeight`
+/// turns picture rows into screen pixels.
 class TapScript {
  public:
-  explicit TapScript(std::vector<ScriptedTap> taps) : taps_(std::move(taps)) {}
+  explicit TapScript(const PlayOptions& options) : taps_(options.taps), escapeAt_(options.escapeAt) {}
   void Feed(double time, double dt, float screenHeight);
 
  private:
   std::vector<ScriptedTap> taps_;
+  std::optional<double> escapeAt_;
   int releaseNext_ = -1;
+  bool escapeDown_ = false;
 };
 
 }  // namespace pasture::lab

@@ -43,6 +43,9 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
     const std::string& a = r.Current();
     std::string v;
     double d = 0;
+    bool known = false;
+    if (!ReadPlayOption(r, out, known)) return false;
+    if (known) continue;
     if (a == "--at") {
       if (!r.Value(v)) return false;
       if (!ParseNumber(v, d) || d < 0 || d > 3600) return r.Refuse("--at takes game seconds from 0 to 3600");
@@ -57,33 +60,13 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
     } else if (a == "--size") {
       if (!r.Value(v)) return false;
       if (!ParseSize(v, out.width, out.height)) return r.Refuse("--size takes WxH, each 16 to 8192");
-    } else if (a == "--seed") {
-      if (!r.Seed(out.seed)) return false;
-    } else if (a == "--autoplay") {
-      out.autoplay = true;
-    } else if (a == "--data-dir") {
-      if (!r.Value(out.dataDir)) return false;
-    } else if (a == "--boot") {
-      out.boot = true;
-    } else if (a == "--tap") {
-      ScriptedTap tap;
-      if (!r.Value(v)) return false;
-      if (!ParseTap(v, tap)) return r.Refuse("--tap takes SECONDS:X:Y (picture pixels from the top-left)");
-      out.taps.push_back(tap);
-    } else if (a == "--escape") {
-      if (!r.Value(v)) return false;
-      if (!ParseNumber(v, d) || d < 0 || d > 3600) return r.Refuse("--escape takes game seconds from 0 to 3600");
-      out.escapeAt = d;
     } else if (!r.SceneOrRefuse(out.scene)) {
       return false;
     }
   }
-  if (out.scene.empty()) return r.Refuse("shot needs a scene name");
+  if (!CheckPlayOptions(r, out, "shot")) return false;
   if (!haveAt) return r.Refuse("shot needs --at SECONDS");
   if (out.out.empty()) return r.Refuse("shot needs --out FILE.png");
-  if (out.boot && !BootReaches(out.scene)) {
-    return r.Refuse("--boot needs a scene the game moves to (Title, MainMenu, Stage01..., or Loading)");
-  }
   return true;
 }
 
@@ -129,21 +112,16 @@ ShotResult TakeShot(const ShotOptions& o) {
     } else {
       op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     }
-    TapScript taps(o.taps);
+    TapScript taps(o);
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
     // The load finishes at the start of the first frame; run at least that one.
     const auto frames = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(o.at / o.dt)));
-    const std::optional<std::uint64_t> escapeFrame =
-        o.escapeAt ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(std::llround(*o.escapeAt / o.dt)))
-                   : std::nullopt;
     for (std::uint64_t f = 0; f < frames; ++f) {
       // The last frame is drawn as part of its own step, with what the
       // frame queued for drawing.
       if (f + 1 == frames) render->SetRenderEveryFrame(true);
       input::NewFrame();
-      if (escapeFrame && f == *escapeFrame) input::FeedKey(input::Key::Escape, true);
-      if (escapeFrame && f == *escapeFrame + 1) input::FeedKey(input::Key::Escape, false);
       if (autoplay) autoplay->Feed(dt);
       taps.Feed(static_cast<double>(f) * o.dt, o.dt, static_cast<float>(o.height));
       engine.Step(dt);

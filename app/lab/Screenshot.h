@@ -11,25 +11,13 @@
 
 namespace pasture::lab {
 
-struct ShotOptions {
-  std::string scene;
+struct ShotOptions : PlayOptions {
   double at = 0.0;  ///< game seconds to run before the picture
   std::string out;
   std::optional<int> level;  ///< graphics level 0..4 forced on the scene
   int width = 1280;
   int height = 720;
   double dt = 1.0 / 60.0;
-  std::uint64_t seed = 1;
-  /// Played up to the moment by the autoplay, as `run --autoplay` would.
-  bool autoplay = false;
-  /// The player's data folder (the save file); "" for the default.
-  std::string dataDir;
-  /// Start through the boot scene's services, as the game reaches the scene.
-  bool boot = false;
-  std::vector<ScriptedTap> taps;
-  /// Game second at which the back key (Escape) is pressed, as a player
-  /// opening the pause screen would.
-  std::optional<double> escapeAt;
 };
 
 struct ShotResult {
