@@ -88,6 +88,10 @@ void UIManager::ChangeStatus(IngameUIStatus _status) {
 
 void UIManager::ShowPauseUI() {
   if (ingameUIStatus != IngameUIStatus::Ingame || isTitleScene) return;
+  // The stage is held already (a tutorial step shows its hint): a pause
+  // screen would open under the hint, and its return would let the stage run
+  // on behind the step.
+  if (const SystemManager* clock = SystemManager::Instance; clock != nullptr && clock->pauseIngame) return;
   ChangeStatus(IngameUIStatus::Paused);
   if (SystemManager* clock = SystemManager::Instance) clock->pauseIngame = true;
   PlayDecide();

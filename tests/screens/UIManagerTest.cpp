@@ -104,6 +104,25 @@ TEST_F(UIManagerTest, TheBackKeyOpensThePauseScreenAndClosesItAsItsBackButtonDoe
   EXPECT_EQ(manager->ingameUIStatus, IngameUIStatus::Ingame);
 }
 
+TEST_F(UIManagerTest, AStageHeldByATutorialStepOpensNoPauseScreen) {
+  LoadStage();
+  Seconds(1.0f);
+  // A tutorial step holds the stage while its hint shows.
+  SystemManager::Instance->pauseIngame = true;
+  manager->ShowPauseUI();
+  input::NewFrame();
+  input::FeedKey(input::Key::Escape, true);
+  world->Step(kDt);
+  input::FeedKey(input::Key::Escape, false);
+  Seconds(1.0f);
+  EXPECT_EQ(manager->ingameUIStatus, IngameUIStatus::Ingame);
+  EXPECT_FALSE(PauseOpen());
+  EXPECT_TRUE(Paused()) << "the step still holds it";
+  SystemManager::Instance->pauseIngame = false;
+  OpenPause();
+  EXPECT_EQ(manager->ingameUIStatus, IngameUIStatus::Paused);
+}
+
 TEST_F(UIManagerTest, TheControlsAndTheBlockingPanelFollowTheShotAlsoAcrossAPause) {
   LoadStage();
   Seconds(0.5f);
