@@ -241,6 +241,9 @@ class Animator : public Component {
   std::vector<AnimatorParameterValue> parameters;
 
   void Fields(FieldVisitor& v) override;
+  /// Loads the controller and binds all its states' curves, so that a state
+  /// first played in the middle of a stage allocates nothing.
+  void OnLoaded() override;
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

@@ -152,6 +152,9 @@ struct TextLayout {
   int missingGlyphs = 0;
   /// Moves on every time the quads are rebuilt.
   std::uint64_t Version() const { return version_; }
+  /// Room for a text of `textBytes` bytes, `glyphs` quads and `lines` lines,
+  /// so that laying out such a text later allocates nothing.
+  void Reserve(std::size_t textBytes, std::size_t glyphs, std::size_t lines);
 
  private:
   friend class TextSystem;
@@ -242,6 +245,18 @@ class TextSystem {
   /// labels that shrink a long translation. minSize when even that is too
   /// big. No allocation once the text's shaping is cached.
   float FitSize(std::string_view text, const TextStyle& style, float minSize);
+
+  /// Makes ready what drawing `text` in `style`'s font and language needs:
+  /// its shaping is cached and its glyphs are put in the atlas at every
+  /// raster size up to the one a text of `maxPixelSize` screen pixels per em
+  /// uses (the smaller ones serve the text while it is scaled or shrunk).
+  /// Laying it out later then rasterises nothing and allocates nothing.
+  /// For labels, when they are loaded.
+  void Ready(std::string_view text, const TextStyle& style, float maxPixelSize);
+  /// The same for each character of `characters` as a text of its own and
+  /// for them all as one text: for a label whose text changes at run time
+  /// among known characters (a counter's "0123456789").
+  void ReadyCharacters(std::string_view characters, const TextStyle& style, float maxPixelSize);
 
   /// The glyphs of `text` in reading order, line feeds left out.
   void Shape(std::string_view text, FontId font, Language language, std::vector<ShapedGlyph>& out);

@@ -168,6 +168,8 @@ class Canvas : public Component {
   Canvas();
   ~Canvas() override;
   void Fields(FieldVisitor& v) override;
+  /// Makes the drawing's meshes for the whole tree, shown or not.
+  void OnLoaded() override;
   void OnEnable() override;
   void OnDisable() override;
 
@@ -350,6 +352,11 @@ class TextLabel : public UiGraphic, public TextTarget {
   /// Drop shadow behind the glyphs; none while its alpha is 0.
   Rgba shadowColor{0.0f, 0.0f, 0.0f, 0.0f};
   Vec2 shadowOffset{2.0f, -3.0f};  ///< [Units: canvas units]
+  /// Characters the label may show besides its own text, made ready in the
+  /// glyph atlas when it is loaded: for a label whose text code changes in
+  /// the middle of a stage (a counter's "0123456789+-/"), so that showing a
+  /// new one allocates and rasterises nothing then.
+  std::string readyCharacters;
 
   TextLabel();
   ~TextLabel() override;
@@ -374,6 +381,9 @@ class TextLabel : public UiGraphic, public TextTarget {
 
   void Fields(FieldVisitor& v) override;
   void Methods(MethodVisitor& m) override;
+  /// Readies the text and readyCharacters (shaping, glyphs at the sizes the
+  /// label may be drawn at) and the room its layout needs, active or not.
+  void OnLoaded() override;
   void Draw(ui_detail::DrawList& list, const UiRect& rect, const UiMatrix& toScreen, float alpha) override;
 
  private:

@@ -123,6 +123,9 @@ struct Part {
   PartPose result;
   std::uint8_t resultMask = 0;
   std::uint8_t writtenMask = 0;  // restorable properties written last frame
+  // Parts found when the Animator was loaded take their rest pose when first
+  // posed, as parts found then do.
+  bool rested = false;
 };
 
 struct PartName {
@@ -259,25 +262,37 @@ struct AnimatorRuntime {
 
   // --- parts ---
 
-  int AddPart(Object* object) {
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (parts[i].object.Get() == object) return static_cast<int>(i);
+  /// The part for `object`, added when new; `rest` takes its rest pose now
+  /// if it has none yet.
+  int AddPart(Object* object, bool rest = true) {
+    std::size_t i = 0;
+    while (i < parts.size() && parts[i].object.Get() != object) ++i;
+    if (i == parts.size()) {
+      Part& p = parts.emplace_back();
+      p.object = ObjectRef(object);
+      for (const auto& c : object->Components()) {
+        if (dynamic_cast<ColorTarget*>(c.get()) != nullptr) {
+          p.colorTarget = ComponentRef(c.get());
+          break;
+        }
+      }
     }
-    Part p;
-    p.object = ObjectRef(object);
+    if (rest) TakeRest(parts[i]);
+    return static_cast<int>(i);
+  }
+
+  void TakeRest(Part& p) {
+    if (p.rested) return;
+    Object* object = p.object.Get();
+    if (object == nullptr) return;
+    p.rested = true;
     p.rest.position = object->LocalPosition();
     p.rest.rotation = object->LocalRotation();
     p.rest.scale = object->LocalScale();
     p.rest.active = object->ActiveSelf();
-    for (const auto& c : object->Components()) {
-      if (auto* target = dynamic_cast<ColorTarget*>(c.get())) {
-        p.colorTarget = ComponentRef(c.get());
-        p.rest.color = ToVec4(target->GetColor());
-        break;
-      }
-    }
-    parts.push_back(p);
-    return static_cast<int>(parts.size() - 1);
+    if (ColorTarget* target = ColorOf(p)) p.rest.color = ToVec4(target->GetColor());
+    // This frame's pose starts from rest too (an alpha curve keeps its colour).
+    p.result = p.rest;
   }
 
   int PartByName(const char* name) {
@@ -302,14 +317,23 @@ struct AnimatorRuntime {
     return c != nullptr ? dynamic_cast<ColorTarget*>(c) : nullptr;
   }
 
-  void Bind(std::size_t layer, std::size_t state) {
+  /// Finds the objects and components a state's curves pose. `early`: while
+  /// the Animator is being loaded, ahead of the state's first frame; a state
+  /// with a target that is not there yet is left to bind when it first plays
+  /// (and to report it then), and no rest pose is taken.
+  void Bind(std::size_t layer, std::size_t state, bool early = false) {
     StateBinding& b = bindings[layer][state];
-    b.bound = true;
     const StateDef& def = controller->layers[layer].states[state];
-    if (!def.keyframes) return;
+    if (!def.keyframes) {
+      b.bound = true;
+      return;
+    }
     Object& self = owner->GetObject();
+    if (early && !AllTargetsPresent(def)) return;
+    b.bound = true;
+    b.curveParts.clear();
     b.curveParts.reserve(def.keyframes->curves.size());
-    b.curveComponents.resize(def.keyframes->curves.size());
+    b.curveComponents.assign(def.keyframes->curves.size(), ComponentRef{});
     for (std::size_t i = 0; i < def.keyframes->curves.size(); ++i) {
       const Curve& curve = def.keyframes->curves[i];
       Object* target = curve.path.empty() ? &self : self.Find(curve.path);
@@ -320,17 +344,11 @@ struct AnimatorRuntime {
         continue;
       }
       if (curve.property != CurveProperty::Field) {
-        b.curveParts.push_back(AddPart(target));
+        b.curveParts.push_back(AddPart(target, !early));
         continue;
       }
       b.curveParts.push_back(-1);
-      for (const auto& c : target->Components()) {
-        FieldWriter probe(curve.field, nullptr);
-        if (curve.component != c->TypeName()) continue;
-        c->Fields(probe);
-        if (probe.Found()) b.curveComponents[i] = ComponentRef(c.get());
-        break;
-      }
+      b.curveComponents[i] = ComponentRef(FieldComponent(*target, curve));
       if (!b.curveComponents[i]) {
         log::Errorf("Animator on %s: controller %s state %s: no bool, int or float field %s.%s on \"%s\"", ObjectName(),
                     controller->name.c_str(), def.name.c_str(), curve.component.c_str(), curve.field.c_str(),
@@ -339,10 +357,41 @@ struct AnimatorRuntime {
     }
   }
 
+  Component* FieldComponent(Object& target, const Curve& curve) const {
+    for (const auto& c : target.Components()) {
+      if (curve.component != c->TypeName()) continue;
+      FieldWriter probe(curve.field, nullptr);
+      c->Fields(probe);
+      return probe.Found() ? c.get() : nullptr;
+    }
+    return nullptr;
+  }
+
+  bool AllTargetsPresent(const StateDef& def) {
+    Object& self = owner->GetObject();
+    for (const Curve& curve : def.keyframes->curves) {
+      Object* target = curve.path.empty() ? &self : self.Find(curve.path);
+      if (target == nullptr) return false;
+      if (curve.property == CurveProperty::Field && FieldComponent(*target, curve) == nullptr) return false;
+    }
+    return true;
+  }
+
+  /// Binds every state of the controller now, so that playing one for the
+  /// first time in the middle of a stage finds everything ready.
+  void Prepare() {
+    if (!controller || owner->ObjectPtr() == nullptr) return;
+    for (std::size_t l = 0; l < bindings.size(); ++l) {
+      for (std::size_t st = 0; st < bindings[l].size(); ++st) {
+        if (!bindings[l][st].bound) Bind(l, st, true);
+      }
+    }
+  }
+
   void RestoreAndForgetParts() {
     for (Part& p : parts) {
       Object* o = p.object.Get();
-      if (o == nullptr) continue;
+      if (o == nullptr || !p.rested) continue;
       if (p.writtenMask & kPosition) o->SetLocalPosition(p.rest.position);
       if (p.writtenMask & kRotation) o->SetLocalRotation(p.rest.rotation);
       if (p.writtenMask & kScale) o->SetLocalScale(p.rest.scale);
@@ -493,6 +542,7 @@ struct AnimatorRuntime {
       const int partIndex = b.curveParts[i];
       if (partIndex < 0) continue;
       Part& p = parts[static_cast<std::size_t>(partIndex)];
+      TakeRest(p);
       PartPose& out = p.sample[slot];
       std::uint8_t& mask = p.sampleMask[slot];
       const Vec4 v = SampleCurve(curves[i], clipTime);
@@ -761,6 +811,12 @@ void Animator::Fields(FieldVisitor& v) {
   v("parameters", parameters);
 }
 
+void Animator::OnLoaded() {
+  // Inactive objects too: an interface element shown late in a stage plays
+  // its first state without loading or binding anything then.
+  if (runtime_->Ensure()) runtime_->Prepare();
+}
+
 void Animator::Awake() { runtime_->Ensure(); }
 
 void Animator::OnEnable() {
@@ -881,6 +937,9 @@ bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
   return runtime_->Play(state, layer, true, normalizedTime);
 }
 
-void Animator::Rebind() { runtime_->RestoreAndForgetParts(); }
+void Animator::Rebind() {
+  runtime_->RestoreAndForgetParts();
+  runtime_->Prepare();
+}
 
 }  // namespace pasture

@@ -154,12 +154,13 @@ bool TextSystem::Impl::Place(int width, int height, int& page, int& x, int& y) {
   p.image.pixels.assign(static_cast<std::size_t>(size) * static_cast<std::size_t>(size), 0);
   p.image.version = 1;
   p.nextShelfY = pad;
+  p.shelves.reserve(kShelvesPerPage);
   page = static_cast<int>(pages.size()) - 1;
   return tryPage(p);
 }
 
 void TextSystem::Impl::ResetAtlas() {
-  glyphs.clear();
+  glyphs.Clear();
   for (PackedPage& p : pages) {
     std::fill(p.image.pixels.begin(), p.image.pixels.end(), std::uint8_t{0});
     ++p.image.version;
@@ -172,7 +173,7 @@ void TextSystem::Impl::ResetAtlas() {
 
 const AtlasGlyph* TextSystem::Impl::FindOrAddGlyph(FontId font, std::uint32_t glyph, int rasterSize) {
   const std::uint64_t key = GlyphKey(font, rasterSize, glyph);
-  if (const auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
+  if (const AtlasGlyph* known = glyphs.Find(key)) return known;
 
   AtlasGlyph entry;
   entry.rasterSize = rasterSize;
@@ -196,7 +197,7 @@ const AtlasGlyph* TextSystem::Impl::FindOrAddGlyph(FontId font, std::uint32_t gl
         if (w + 2 * settings.padding > settings.pageSize || h + 2 * settings.padding > settings.pageSize) {
           log::Warningf("text: a glyph raster of %d x %d pixels does not fit atlas pages of %d; it is not drawn", w,
                         h, settings.pageSize);
-          return &glyphs.emplace(key, entry).first->second;
+          return &glyphs.Put(key, entry);
         }
         ResetAtlas();
         return nullptr;
@@ -223,7 +224,21 @@ const AtlasGlyph* TextSystem::Impl::FindOrAddGlyph(FontId font, std::uint32_t gl
       ++stats.glyphsRasterised;
     }
   }
-  return &glyphs.emplace(key, entry).first->second;
+  return &glyphs.Put(key, entry);
+}
+
+void TextSystem::Impl::ReadyGlyphs(const Shaped& s, float maxPixelSize) {
+  const int largest = RasterSizeFor(maxPixelSize);
+  const std::uint64_t startGeneration = generation;
+  for (const int raster : settings.rasterSizes) {
+    if (raster > largest) break;
+    for (const LaidGlyph& g : s.glyphs) {
+      if ((g.flags & kHardBreak) != 0) continue;
+      // A full atlas started over: what was readied before is gone, and the
+      // labels lay themselves out again when drawn.
+      if (FindOrAddGlyph(g.shaped.font, g.shaped.glyph, raster) == nullptr || generation != startGeneration) return;
+    }
+  }
 }
 
 }  // namespace pasture::text

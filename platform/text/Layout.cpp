@@ -179,6 +179,28 @@ bool TextSystem::Layout(std::string_view text, const TextStyle& style, TextLayou
   return true;
 }
 
+void TextLayout::Reserve(std::size_t textBytes, std::size_t glyphs, std::size_t lineCount) {
+  text_.reserve(textBytes);
+  quads.reserve(glyphs);
+  lines.reserve(lineCount);
+}
+
+void TextSystem::Ready(std::string_view text, const TextStyle& style, float maxPixelSize) {
+  Impl& im = *impl_;
+  if (text.empty() || !im.ValidFont(style.font)) return;
+  const Shaped& s = im.GetShaped(text, style.font, ResolveLanguage(style.language, im.table, style.font, text));
+  im.ReadyGlyphs(s, maxPixelSize);
+}
+
+void TextSystem::ReadyCharacters(std::string_view characters, const TextStyle& style, float maxPixelSize) {
+  Ready(characters, style, maxPixelSize);
+  for (std::size_t at = 0; at < characters.size();) {
+    const Decoded d = DecodeUtf8(characters, at);
+    Ready(characters.substr(at, d.length), style, maxPixelSize);
+    at += d.length;
+  }
+}
+
 Vec2 TextSystem::Measure(std::string_view text, const TextStyle& style) {
   Vec2 size(0.0f);
   impl_->Build(text, style, nullptr, &size);

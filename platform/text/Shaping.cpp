@@ -65,23 +65,22 @@ std::uint64_t ShapeKey(std::string_view text, FontId font, Language language) {
 
 const Shaped& TextSystem::Impl::GetShaped(std::string_view text, FontId font, Language language) {
   const std::uint64_t key = ShapeKey(text, font, language);
-  std::size_t slot = shaped.size();
-  if (const auto it = shapedIndex.find(key); it != shapedIndex.end()) {
-    Shaped& e = *shaped[it->second];
+  std::size_t slot = 0;
+  if (const std::size_t* found = shapedIndex.Find(key)) {
+    Shaped& e = *shaped[*found];
     if (e.font == font && e.language == language && e.text == text) {
       e.lastUse = ++useClock;
       ++stats.shapeHits;
       return e;
     }
-    slot = it->second;  // a collision: the newer text takes the place
-  } else if (shaped.size() >= kShapeCacheSize) {
-    slot = 0;
+    slot = *found;  // a collision: the newer text takes the place
+  } else {
+    // The least recently used entry; never used ones first.
     for (std::size_t i = 1; i < shaped.size(); ++i) {
       if (shaped[i]->lastUse < shaped[slot]->lastUse) slot = i;
     }
-    shapedIndex.erase(shaped[slot]->hash);
+    if (shaped[slot]->font != kNoFont) shapedIndex.Erase(shaped[slot]->hash);
   }
-  if (slot == shaped.size()) shaped.push_back(std::make_unique<Shaped>());
   ++stats.shapeMisses;
   Shaped& e = *shaped[slot];
   e.text.assign(text);
@@ -90,7 +89,7 @@ const Shaped& TextSystem::Impl::GetShaped(std::string_view text, FontId font, La
   e.hash = key;
   e.lastUse = ++useClock;
   ShapeInto(e);
-  shapedIndex[key] = slot;
+  shapedIndex.Put(key, slot);
   // A font that cannot be drawn at all was reported when it failed to open.
   if (e.firstMissing != 0) ReportMissing(e);
   return e;

@@ -4,12 +4,12 @@
 #pragma once
 
 #include "platform/Text.h"
+#include "platform/text/FlatTable.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct hb_blob_t;
@@ -123,16 +123,35 @@ struct TextSystem::Impl {
   std::vector<std::uint64_t> reportedMissing;
   void ReportMissing(const Shaped& e);
 
-  // Shaping cache: hash -> entry index; a collision just reshapes.
-  std::vector<std::unique_ptr<Shaped>> shaped;
-  std::unordered_map<std::uint64_t, std::size_t> shapedIndex;
-  std::uint64_t useClock = 0;
+  // Budgets: what is made with the text system so that a running stage's
+  // new texts and glyphs take no allocation (longer texts grow their entry
+  // once, more glyphs grow the table once).
   static constexpr std::size_t kShapeCacheSize = 256;
+  /// Bytes and glyphs each cache entry holds from the start: a label's text.
+  static constexpr std::size_t kShapedTextBytes = 48;
+  static constexpr std::size_t kShapedGlyphs = 32;
+  /// Code points of the longest text shaped without growing the scratch.
+  static constexpr std::size_t kShapingCodePoints = 256;
+  /// Glyph rasters the atlas indexes before its table grows.
+  static constexpr std::size_t kAtlasGlyphs = 2048;
+  /// Shelves a page holds before its list grows (one per row of glyphs).
+  static constexpr std::size_t kShelvesPerPage = 128;
+  /// Lines one layout breaks into before the scratch grows.
+  static constexpr std::size_t kLayoutLines = 32;
+  /// The widest glyph raster the distance-field scratch holds from the
+  /// start, in ems of the largest raster size.
+  static constexpr float kSdfScratchEms = 1.5f;
+
+  // Shaping cache: all kShapeCacheSize entries exist from the start (unused
+  // ones have no font); hash -> entry index; a collision just reshapes.
+  std::vector<std::unique_ptr<Shaped>> shaped;
+  FlatTable<std::size_t> shapedIndex{kShapeCacheSize};
+  std::uint64_t useClock = 0;
   hb_buffer_t* buffer = nullptr;
 
   // Atlas.
   std::vector<PackedPage> pages;
-  std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
+  FlatTable<AtlasGlyph> glyphs{kAtlasGlyphs};
   std::uint64_t generation = 1;
   std::vector<float> sdfOuter;
   std::vector<float> sdfInner;
@@ -178,6 +197,9 @@ struct TextSystem::Impl {
   const AtlasGlyph* FindOrAddGlyph(FontId font, std::uint32_t glyph, int rasterSize);
   bool Place(int width, int height, int& page, int& x, int& y);
   void ResetAtlas();
+  /// Puts a shaped text's glyphs in the atlas at every raster size up to the
+  /// one for `maxPixelSize`.
+  void ReadyGlyphs(const Shaped& s, float maxPixelSize);
   void BuildSdf(const std::uint8_t* coverage, int width, int height, int pitch, int spread);
 
   // Layout.

@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pasture::text {
 
@@ -74,8 +75,31 @@ TextSystem::Impl::Impl(FontTable t, AtlasSettings s) : table(std::move(t)), sett
     log::Error("text: FreeType failed to start; no text is drawn");
   }
   buffer = hb_buffer_create();
+  hb_buffer_pre_allocate(buffer, static_cast<unsigned>(kShapingCodePoints));
   shaped.reserve(kShapeCacheSize);
-  shapedIndex.reserve(kShapeCacheSize * 2);
+  for (std::size_t i = 0; i < kShapeCacheSize; ++i) {
+    auto& e = shaped.emplace_back(std::make_unique<Shaped>());
+    e->text.reserve(kShapedTextBytes);
+    e->glyphs.reserve(kShapedGlyphs);
+  }
+  for (auto* v : {&codepoints, &original, &offsets, &scripts}) v->reserve(kShapingCodePoints);
+  fontSlots.reserve(kShapingCodePoints);
+  fontChain.reserve(table.fonts.size());
+  chainQueue.reserve(table.fonts.size());
+  reportedBadIds.reserve(4);
+  lines.reserve(kLayoutLines);
+
+  pages.reserve(static_cast<std::size_t>(settings.maxPages));
+  const int largest = settings.rasterSizes.back();
+  const int spread = std::max(1, static_cast<int>(std::lround(static_cast<float>(largest) * settings.spread)));
+  const auto side = static_cast<std::size_t>(std::ceil(static_cast<float>(largest) * kSdfScratchEms)) +
+                    2 * static_cast<std::size_t>(spread);
+  sdfOuter.reserve(side * side);
+  sdfInner.reserve(side * side);
+  sdfOut.reserve(side * side);
+  edtF.reserve(side);
+  edtV.reserve(side);
+  edtZ.reserve(side + 1);
 }
 
 TextSystem::Impl::~Impl() {
@@ -217,8 +241,9 @@ const AtlasPage& TextSystem::Page(int index) const {
 std::uint64_t TextSystem::AtlasGeneration() const { return impl_->generation; }
 
 std::size_t TextSystem::AtlasGlyphCount() const {
-  return static_cast<std::size_t>(std::count_if(impl_->glyphs.begin(), impl_->glyphs.end(),
-                                                [](const auto& kv) { return kv.second.page >= 0; }));
+  std::size_t inked = 0;
+  impl_->glyphs.ForEach([&](std::uint64_t, const AtlasGlyph& g) { inked += g.page >= 0 ? 1 : 0; });
+  return inked;
 }
 
 const AtlasSettings& TextSystem::Settings() const { return impl_->settings; }

@@ -77,6 +77,11 @@ void Canvas::Fields(FieldVisitor& v) {
   v("sortingOrder", sortingOrder);
 }
 
+void Canvas::OnLoaded() {
+  if (!drawList_) drawList_ = std::make_unique<ui_detail::DrawList>();
+  drawList_->Prepare(GetObject());
+}
+
 void Canvas::OnEnable() {
   if (Engine* e = Engine::CurrentOrNull()) ui_detail::UiSystem::Of(*e).Add(this);
 }

@@ -36,10 +36,29 @@ float QuantiseScale(float k) {
 /// The edge's extra blur of a shadow, in the distance field's units (0..0.5).
 constexpr float kShadowBlur = 0.12f;
 
+/// Budgets: every label's layout has room for a text this large (a
+/// translation longer than the scene's text), in bytes, quads and lines...
+constexpr std::size_t kLabelTextBytes = 64;
+constexpr std::size_t kLabelGlyphs = 32;
+constexpr std::size_t kLabelLines = 4;
+/// ...and for quads on this many atlas pages.
+constexpr std::size_t kLabelPages = 4;
+/// How far past its size at load a label may be scaled (a pop-in animation,
+/// a pressed button) and still find its glyphs ready.
+constexpr float kReadyScaleHeadroom = 1.5f;
+
+std::size_t CodePoints(std::string_view s) {
+  return static_cast<std::size_t>(
+      std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 }  // namespace
 }  // namespace ui_detail
 
-TextLabel::TextLabel() : cache_(std::make_unique<ui_detail::LabelCache>()) { raycastTarget = false; }
+TextLabel::TextLabel() : cache_(std::make_unique<ui_detail::LabelCache>()) {
+  raycastTarget = false;
+  cache_->pages.reserve(ui_detail::kLabelPages);
+}
 TextLabel::~TextLabel() = default;
 
 void TextLabel::Fields(FieldVisitor& v) {
@@ -56,6 +75,7 @@ void TextLabel::Fields(FieldVisitor& v) {
   v("language", language);
   v("shadowColor", shadowColor);
   v("shadowOffset", shadowOffset);
+  v("readyCharacters", readyCharacters);
 }
 
 void TextLabel::Methods(MethodVisitor& m) { m("SetText", &TextLabel::SetTextOnly); }
@@ -104,6 +124,25 @@ Vec2 TextLabel::Measure(float boxWidth) const {
   text::TextStyle s = StyleOf(*this, system, {boxWidth, 0.0f}, 1.0f);
   s.wrap = wrap && boxWidth > 0.0f;
   return system.Measure(text, s);
+}
+
+void TextLabel::OnLoaded() {
+  ui_detail::UiSystem& ui = ui_detail::Ui();
+  text::TextSystem& system = ui.Texts();
+  // Screen pixels per canvas unit: the element's as it stands now (scaled
+  // parents), at least its canvas's (a parent that pops in from nothing).
+  ui_detail::Node node;
+  float scale = 1.0f;
+  if (ui_detail::NodeOf(GetObject(), node)) {
+    scale = std::min(glm::length(node.toScreen.x), glm::length(node.toScreen.y));
+    if (const Canvas* canvas = ui_detail::CanvasOf(GetObject())) scale = std::max(scale, canvas->Scale());
+  }
+  const text::TextStyle style = StyleOf(*this, system, node.rect.Size(), 1.0f);
+  const float maxPixelSize = fontSize * scale * ui_detail::kReadyScaleHeadroom;
+  system.Ready(text, style, maxPixelSize);
+  system.ReadyCharacters(readyCharacters, style, maxPixelSize);
+  cache_->layout.Reserve(std::max(text.size(), ui_detail::kLabelTextBytes),
+                         std::max(ui_detail::CodePoints(text), ui_detail::kLabelGlyphs), ui_detail::kLabelLines);
 }
 
 TextLabel::Drawn TextLabel::LastDrawn() const {

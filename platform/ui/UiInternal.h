@@ -20,6 +20,10 @@ namespace pasture::ui_detail {
 /// interface draws without allocating (more is allowed; it just grows).
 inline constexpr std::size_t kReservedVertices = 8192;
 inline constexpr std::size_t kReservedBatches = 32;
+/// Canvases switched on at once that the UI's lists hold without growing.
+inline constexpr std::size_t kReservedCanvases = 16;
+/// The least room a batch planned from a canvas's tree gets.
+inline constexpr std::size_t kPlannedBatchVertices = 256;
 
 /// An element as the walk finds it.
 struct Node {
@@ -73,6 +77,11 @@ class DrawList {
   /// `softness` widens the edge (shadows), in the glyph field's own units.
   MeshData& BeginGlyphs(const MaterialPtr& material);
   void Submit(RenderSystem& renderer, int order);
+  /// Makes, up front, the meshes that drawing the whole tree under `root`
+  /// takes (every element shown: a part of it never takes more runs of one
+  /// material), each with room for the whole tree's vertices; so that a
+  /// panel shown late in a stage draws without making any.
+  void Prepare(const Object& root);
 
   int Batches() const { return static_cast<int>(used_); }
   int Vertices() const;
@@ -89,6 +98,7 @@ class DrawList {
     MaterialPtr material;
     std::shared_ptr<Mesh> mesh;
   };
+  static Batch MakeBatch(std::size_t vertices);
   std::vector<Batch> batches_;
   std::size_t used_ = 0;
 };

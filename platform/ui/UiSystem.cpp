@@ -8,6 +8,8 @@
 #include "platform/ui/UiInternal.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 namespace pasture {
 namespace ui_detail {
@@ -38,7 +40,10 @@ UiSystem::UiSystem()
     : text_(std::make_unique<text::TextSystem>()),
       // Glyphs through the interface's own text shader: its vertices carry the
       // extra edge blur of a label's soft shadow, drawn in the same batch.
-      atlas_(std::make_unique<text::TextAtlasTextures>(*text_, OverlayMaterial("UIText", "UIText"))) {}
+      atlas_(std::make_unique<text::TextAtlasTextures>(*text_, OverlayMaterial("UIText", "UIText"))) {
+  canvases_.reserve(kReservedCanvases);
+  sorted_.reserve(kReservedCanvases);
+}
 
 UiSystem::~UiSystem() = default;
 
@@ -191,6 +196,72 @@ Rgba Shade(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 DrawList::DrawList() { batches_.reserve(kReservedBatches); }
 
+DrawList::Batch DrawList::MakeBatch(std::size_t vertices) {
+  Batch b;
+  b.mesh = std::make_shared<Mesh>("UiBatch");
+  b.mesh->dynamic = true;
+  // Never culled, and no bounds to recompute at every change.
+  b.mesh->SetBounds(Bounds{Vec3(0.0f), Vec3(1e6f)});
+  MeshData& d = b.mesh->Edit();
+  d.positions.reserve(vertices);
+  d.normals.reserve(vertices);
+  d.colors.reserve(vertices);
+  d.uvs.reserve(vertices);
+  d.indices.reserve(vertices * 3 / 2);
+  return b;
+}
+
+namespace {
+
+/// Runs of one material and vertices that drawing a tree takes, following
+/// what Image::Draw and TextLabel::Draw add (a label's glyphs as on one
+/// atlas page).
+struct DrawPlan {
+  std::uintptr_t shape = 0;
+  std::uintptr_t last = 0;
+  std::size_t runs = 0;
+  std::size_t vertices = 0;
+
+  void Use(std::uintptr_t material, std::size_t count) {
+    if (runs == 0 || material != last) ++runs;
+    last = material;
+    vertices += count;
+  }
+
+  void Add(const Object& object) {
+    constexpr std::uintptr_t kGlyphs = 1;
+    for (const auto& owned : object.Components()) {
+      if (const auto* image = dynamic_cast<const Image*>(owned.get())) {
+        if (!image->material.empty()) {
+          Use(std::hash<std::string>{}(image->material) | 2u, 4);
+          continue;
+        }
+        if (image->shadowColor.a > 0.0f) Use(shape, 16);
+        if (image->borderWidth > 0.0f && image->borderColor.a > 0.0f) Use(shape, 16);
+        // A textured image draws through a material of its own.
+        Use(image->texture.empty() && !image->GetTexture() ? shape : reinterpret_cast<std::uintptr_t>(image), 16);
+      } else if (const auto* label = dynamic_cast<const TextLabel*>(owned.get())) {
+        const std::size_t glyphs = std::max(label->text.size(), label->readyCharacters.empty() ? 0 : std::size_t{4});
+        if (glyphs > 0) Use(kGlyphs, glyphs * 4 * (label->shadowColor.a > 0.0f ? 2 : 1));
+      }
+    }
+    for (const Object* child : object.Children()) {
+      // A canvas inside draws on its own.
+      if (child->GetComponent<Canvas>() == nullptr) Add(*child);
+    }
+  }
+};
+
+}  // namespace
+
+void DrawList::Prepare(const Object& root) {
+  DrawPlan plan;
+  plan.shape = reinterpret_cast<std::uintptr_t>(ShapeMaterial().get());
+  plan.Add(root);
+  const std::size_t vertices = std::clamp(plan.vertices, kPlannedBatchVertices, kReservedVertices);
+  while (batches_.size() < plan.runs) batches_.push_back(MakeBatch(vertices));
+}
+
 MaterialPtr DrawList::ShapeMaterial() {
   static const MaterialPtr shape = OverlayMaterial("UIShape", "UIShape");
   return shape;
@@ -216,20 +287,7 @@ int DrawList::Vertices() const {
 
 MeshData& DrawList::Target(const MaterialPtr& material) {
   if (used_ > 0 && batches_[used_ - 1].material == material) return batches_[used_ - 1].mesh->Edit();
-  if (used_ == batches_.size()) {
-    Batch b;
-    b.mesh = std::make_shared<Mesh>("UiBatch");
-    b.mesh->dynamic = true;
-    // Never culled, and no bounds to recompute at every change.
-    b.mesh->SetBounds(Bounds{Vec3(0.0f), Vec3(1e6f)});
-    MeshData& d = b.mesh->Edit();
-    d.positions.reserve(kReservedVertices);
-    d.normals.reserve(kReservedVertices);
-    d.colors.reserve(kReservedVertices);
-    d.uvs.reserve(kReservedVertices);
-    d.indices.reserve(kReservedVertices * 3 / 2);
-    batches_.push_back(std::move(b));
-  }
+  if (used_ == batches_.size()) batches_.push_back(MakeBatch(kReservedVertices));
   Batch& b = batches_[used_++];
   b.material = material;
   MeshData& d = b.mesh->Edit();

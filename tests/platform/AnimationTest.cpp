@@ -377,6 +377,36 @@ TEST_F(AnimationTest, KeyframeCurvesPosePartsColoursAndFields) {
   EXPECT_NE(capture.Errors()[0].find("\"Gone\""), std::string::npos);
 }
 
+// A loaded Animator binds its states up front (the scene loader calls
+// OnLoaded, on inactive objects too), yet a part still rests where the game
+// left it when a state first poses it, and a state whose part appears only
+// later still finds it when first played.
+TEST_F(AnimationTest, StatesBoundWhenLoadedRestWherePartsStandWhenFirstPosed) {
+  Animator* anim = Make(R"({"layers": [{"states": [{"name": "Still"},
+      {"name": "Lift", "clip": {"length": 1, "curves": [
+        {"path": "Body/Arm", "property": "localPosition", "keys": [[0, [0, 2, 0]], [1, [0, 2, 0]]]}]}},
+      {"name": "Grow", "clip": {"length": 1, "curves": [
+        {"path": "Later", "property": "localScale", "keys": [[0, [3, 3, 3]], [1, [3, 3, 3]]]}]}}]}]})");
+  anim->OnLoaded();
+  Object* arm = anim->GetObject().Find("Arm");
+  arm->SetLocalPosition({4.0f, 0.0f, 0.0f});
+  engine.Step(kFrame);
+  EXPECT_EQ(arm->LocalPosition(), Vec3(4.0f, 0.0f, 0.0f)) << "a state not yet played leaves it alone";
+
+  anim->Play("Lift");
+  engine.Step(kFrame);
+  EXPECT_EQ(arm->LocalPosition(), Vec3(0.0f, 2.0f, 0.0f));
+  anim->Play("Still");
+  engine.Step(kFrame);
+  EXPECT_EQ(arm->LocalPosition(), Vec3(4.0f, 0.0f, 0.0f)) << "back to where it stood when first posed";
+
+  Object* later = engine.CreateObject("Later", nullptr, &anim->GetObject());
+  anim->Play("Grow");
+  engine.Step(kFrame);
+  EXPECT_EQ(later->LocalScale(), Vec3(3.0f));
+  EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+}
+
 TEST_F(AnimationTest, ProceduralClipsMovePartsFromRestAndLetGoOfThemAfterwards) {
   Animator* anim = Make(R"({"layers": [{"states": [{"name": "Rise", "clip": "Test/Rise"}, {"name": "Still"}]}]})");
   Object* arm = anim->GetObject().Find("Arm");

@@ -7,6 +7,7 @@
 #include "platform/Render.h"
 #include "platform/Text.h"
 #include "platform/TextDraw.h"
+#include "platform/text/FlatTable.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -393,6 +394,30 @@ TEST_F(TextTest, TheAtlasKeepsEachGlyphOnce) {
   EXPECT_EQ(text.AtlasGlyphCount(), 1u);
   text.Layout("a", Style(latin, 120.0f), other);
   EXPECT_EQ(text.AtlasGlyphCount(), 2u);
+}
+
+// The caches' table: entries removed from the middle of a run of
+// colliding keys must not hide the ones after them, within its room and
+// past it.
+TEST(FlatTableTest, ErasingKeepsEveryOtherKeyFindable) {
+  FlatTable<int> table(64);
+  constexpr int kKeys = 300;  // past the room it was made with
+  auto key = [](int i) { return static_cast<std::uint64_t>(i) * 4096u; };  // packed like glyph keys
+  for (int i = 0; i < kKeys; ++i) table.Put(key(i), i);
+  for (int i = 0; i < kKeys; i += 3) table.Erase(key(i));
+  table.Put(key(1), -1);
+  EXPECT_EQ(table.Size(), static_cast<std::size_t>(kKeys - (kKeys + 2) / 3));
+  for (int i = 0; i < kKeys; ++i) {
+    const int* v = table.Find(key(i));
+    if (i % 3 == 0) {
+      EXPECT_EQ(v, nullptr) << i;
+    } else {
+      ASSERT_NE(v, nullptr) << i;
+      EXPECT_EQ(*v, i == 1 ? -1 : i);
+    }
+  }
+  table.Clear();
+  EXPECT_EQ(table.Find(key(2)), nullptr);
 }
 
 TEST_F(TextTest, LayingOutAgainReusesWhatItHas) {

@@ -611,6 +611,46 @@ TEST_F(UITest, LabelsTakeLocalisedTextAndDrawItsGlyphsInTheirBox) {
   EXPECT_GE(fitted.fontSize, 10.0f);
 }
 
+constexpr const char* kCounterScene = R"({"objects": [
+  {"id": "canvas", "name": "Canvas", "components": [{"type": "Canvas", "scaleMode": 3}], "children": [
+    {"id": "digit", "name": "Digit", "active": false, "components": [
+      {"type": "RectTransform", "sizeDelta": [60, 100]},
+      {"type": "TextLabel", "text": "", "fontSize": 84, "wrap": false, "readyCharacters": "0123456789"}]},
+    {"id": "panel", "name": "Panel", "active": false, "components": [
+      {"type": "RectTransform", "sizeDelta": [400, 200]}, {"type": "Image", "radius": 20}], "children": [
+      {"id": "caption", "name": "Caption", "components": [
+        {"type": "RectTransform", "sizeDelta": [400, 80]},
+        {"type": "TextLabel", "text": "Sheep brought home", "fontSize": 40, "minFontSize": 18}]}]}]}
+]})";
+
+// A label shown late in a stage (a counter's digit, a results panel) finds
+// its shaping and glyphs ready from its loading, at its own size and scaled
+// about it, so that showing it rasterises and shapes nothing then.
+TEST_F(UITest, LabelsReadyTheirTextAndDeclaredCharactersWhenLoaded) {
+  engine.Scenes().SetWaitForLoads(true);
+  ASSERT_NE(engine.Scenes().LoadFromText("Counter", kCounterScene), nullptr);
+  engine.Step(kFrame);
+  text::TextSystem& texts = *text::TextSystem::Current();
+  const text::TextStats loaded = texts.Stats();
+  EXPECT_GT(loaded.glyphsRasterised, 0u) << "readied while loading, though nothing is shown";
+
+  Object* digit = engine.FindObject("Digit");
+  auto* label = digit->GetComponent<TextLabel>();
+  digit->SetActive(true);
+  engine.FindObject("Panel")->SetActive(true);
+  for (const float scale : {0.3f, 1.0f, 1.2f}) {
+    digit->SetLocalScale(Vec3(scale));
+    for (char c = '0'; c <= '9'; ++c) {
+      label->text.assign(1, c);
+      engine.Step(kFrame);
+      EXPECT_EQ(label->LastDrawn().glyphs, 1) << c;
+    }
+  }
+  EXPECT_EQ(engine.FindObject("Caption")->GetComponent<TextLabel>()->LastDrawn().missingGlyphs, 0);
+  EXPECT_EQ(texts.Stats().glyphsRasterised, loaded.glyphsRasterised) << "no glyph was made while shown";
+  EXPECT_EQ(texts.Stats().shapeMisses, loaded.shapeMisses) << "no text was shaped while shown";
+}
+
 TEST_F(UITest, LabelsShapeVietnameseAndJapaneseWithEveryGlyph) {
   struct Case {
     const char* name;
