@@ -14,7 +14,7 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/Storage.h"
-#include "support/SaveFileTools.h"
+#include "support/SaveFolderTest.h"
 #include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>
@@ -52,22 +52,16 @@ class FrameCaller : public Component {
   }
 };
 
-class GameStatusManagerTest : public ::testing::Test {
+class GameStatusManagerTest : public testsupport::SaveFolderTest {
  protected:
   void SetUp() override {
+    SaveFolderTest::SetUp();
     g_starts.clear();
-    storage::SetPersistentDataPath(folder.Path());
-    log::SetEchoEnabled(false);
     engine.Scenes().SetWaitForLoads(true);
     files::SetBeforeRenameFault([this] {
       ++saves;
       return true;
     });
-  }
-  void TearDown() override {
-    files::SetBeforeRenameFault({});
-    storage::SetPersistentDataPath("");
-    log::SetEchoEnabled(true);
   }
 
   std::string Loaded() {
@@ -110,10 +104,6 @@ class GameStatusManagerTest : public ::testing::Test {
                                                   [&](const ProbeStart& p) { return p.scene == scene; }));
   }
 
-  testsupport::TempFolder folder;
-  testsupport::ScopedLocale english{"en_GB"};
-  Engine engine;
-  log::Capture capture;
   int saves = 0;
 
  private:

@@ -13,7 +13,7 @@
 #include "platform/Object.h"
 #include "platform/Storage.h"
 #include "platform/TextTarget.h"
-#include "support/SaveFileTools.h"
+#include "support/SaveFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -152,16 +152,8 @@ TEST(TextResource, ShippedResourcesAreCompleteAndAlike) {
   EXPECT_EQ(languageNames.size(), 5u);
 }
 
-class LocalizeTest : public ::testing::Test {
+class LocalizeTest : public testsupport::SaveFolderTest {
  protected:
-  void SetUp() override {
-    log::SetEchoEnabled(false);
-    storage::SetPersistentDataPath(folder.Path());
-  }
-  void TearDown() override {
-    storage::SetPersistentDataPath("");
-    log::SetEchoEnabled(true);
-  }
   LocalizeManager* StartTexts() {
     const BootTable table = ReadBootTable();
     auto* m = engine.CreateObject("Texts")->AddComponent<LocalizeManager>();
@@ -181,11 +173,6 @@ class LocalizeTest : public ::testing::Test {
     o->AddComponent<LocalizeController>()->stringNumber = number;
     return label;
   }
-
-  testsupport::TempFolder folder;
-  testsupport::ScopedLocale english{"en_GB"};
-  Engine engine;
-  log::Capture capture;
 };
 
 TEST_F(LocalizeTest, LookUpByNumberAndLanguage) {

@@ -11,6 +11,7 @@
 #include "platform/Object.h"
 #include "platform/Storage.h"
 #include "support/SaveFileTools.h"
+#include "support/SaveFolderTest.h"
 
 #include <gtest/gtest.h>
 
@@ -33,18 +34,8 @@ constexpr const char* kNewRecordJson =
     R"(false],"clearStage":[false,false,false,false,false,false,false,false,false,false,false,false],)"
     R"("highScoreStage":[0,0,0,0,0,0,0,0,0,0,0,0]})";
 
-class SaveDataManagerTest : public ::testing::Test {
+class SaveDataManagerTest : public testsupport::SaveFolderTest {
  protected:
-  void SetUp() override {
-    log::SetEchoEnabled(false);
-    storage::SetPersistentDataPath(folder.Path());
-  }
-  void TearDown() override {
-    files::SetBeforeRenameFault({});
-    storage::SetPersistentDataPath("");
-    log::SetEchoEnabled(true);
-  }
-
   // A manager past its first frame, as the boot scene has it.
   SaveDataManager* Start() {
     auto* m = engine.CreateObject("Save")->AddComponent<SaveDataManager>();
@@ -67,11 +58,6 @@ class SaveDataManagerTest : public ::testing::Test {
     std::filesystem::create_directories(folder.Path() + "/SaveData");
     WriteWhole(SaveFile(), std::string(bytes.begin(), bytes.end()));
   }
-
-  testsupport::TempFolder folder;
-  testsupport::ScopedLocale english{"en_GB"};
-  Engine engine;
-  log::Capture capture;
 };
 
 TEST_F(SaveDataManagerTest, FileIsTheOpenSslCipherOfTheCompactRecord) {

@@ -3,6 +3,7 @@
 // motions, pause, the active marker, steps and running effects.
 #include "herding/DogController.h"
 
+#include "DogField.h"
 #include "common/Quat.h"
 #include "core/SystemManager.h"
 #include "herding/DogEffectSink.h"
@@ -166,14 +167,7 @@ class DogControllerTest : public ::testing::Test {
     RunUntil([] { return false; }, _seconds);
   }
   int Motion() const { return dog->anim->GetInteger("CurrentMotion"); }
-  std::size_t Queued(const DogController& _dog) const {
-    std::size_t n = 0;
-    const PathManager& q = *_dog.pathManager;
-    for (std::size_t i = static_cast<std::size_t>(q.currentIndex); i < q.pathes.size(); ++i) {
-      n += q.pathes[i]->isImportant ? 1 : 0;
-    }
-    return n;
-  }
+  std::size_t Queued(const DogController& _dog) const { return test::RequestedAhead(*_dog.pathManager).size(); }
 
   Engine engine;
   log::Capture capture;

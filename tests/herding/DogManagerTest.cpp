@@ -3,6 +3,7 @@
 // ground and onto the dogs, the navigation mesh, and the preview marker.
 #include "herding/DogManager.h"
 
+#include "DogField.h"
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
 #include "core/SystemManager.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace pasture {
@@ -28,25 +30,16 @@ namespace {
 
 constexpr float k60 = 1.0f / 60;
 
-// A 40 x 40 field seen from straight above, so that the screen's sides look
-// past its edges; two dogs. The clock runs at graphics level 4, so the 3D
-// image (427 x 240) is far smaller than the 1920 x 1080 screen that touches
-// come from. Components run in this order: touch input before the commands.
-constexpr const char* kStage = R"({"objects": [
-  {"name": "Ground", "layer": 15,
-   "components": [{"type": "Geometry", "shape": "plane", "size": [40, 0, 40]}, {"type": "MeshCollider"}]},
-  {"id": "cam", "name": "Camera", "position": [0, 30, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
-  {"id": "folder", "name": "Folder"},
-  {"name": "Clock", "components": [{"type": "SystemManager", "mainCamera3D": "cam", "pathFolder": "folder",
-                                    "graphicLevel": 4}]},
-  {"name": "Status", "components": [{"type": "GameStatusManager", "gameStatus": 3}]},
-  {"name": "Resolution", "components": [{"type": "ResolutionManager", "camera3D": "cam", "draw3DImage": false}]},
-  {"name": "Touch", "components": [{"type": "TouchManager"}]},
-  {"id": "templete", "name": "Templete", "active": false, "components": [{"type": "PathController"}]},
-  {"id": "preview", "name": "Preview",
-   "components": [{"type": "PathController", "barkingRadius": "ring"}],
-   "children": [{"id": "ring", "name": "Ring", "components": [{"type": "ParticleSystem"}]}]},
-  {"id": "dog0", "name": "Dog0", "layer": 9, "position": [-5, 0, -5],
+// The dog field, whose screen's sides look past its edges, with two dogs.
+// Components run in this order: touch input before the commands.
+std::string Stage() {
+  std::string s = R"({"objects": [)";
+  s += test::kDogFieldHead;
+  s += R"(  {"name": "Status", "components": [{"type": "GameStatusManager", "gameStatus": 3}]},)";
+  s += test::kDogFieldResolution;
+  s += R"(  {"name": "Touch", "components": [{"type": "TouchManager"}]},)";
+  s += test::kDogFieldMarkers;
+  s += R"(  {"id": "dog0", "name": "Dog0", "layer": 9, "position": [-5, 0, -5],
    "components": [{"type": "SphereCollider", "radius": 0.8}, {"type": "NavMeshAgent", "updatePosition": false},
                   {"type": "DogController", "pathTemplete": "templete"}]},
   {"id": "dog1", "name": "Dog1", "layer": 9, "position": [6, 0, 4],
@@ -55,6 +48,8 @@ constexpr const char* kStage = R"({"objects": [
   {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog0", "dog1"], "pathControllerObj": "preview",
                                    "timeToBarking": {"min": 0.25, "max": 2}}]}
 ]})";
+  return s;
+}
 
 struct Cue {
   DogSound name;
@@ -78,7 +73,7 @@ class DogManagerTest : public ::testing::Test {
     log::SetEchoEnabled(false);
     input::Reset();
     engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
-    ASSERT_NE(engine.Scenes().LoadFromText("Stage", kStage), nullptr) << testing::PrintToString(capture.Errors());
+    ASSERT_NE(engine.Scenes().LoadFromText("Stage", Stage()), nullptr) << testing::PrintToString(capture.Errors());
     DogSoundSink::Instance = &sound;
     Frame();
     manager = DogManager::Instance;
@@ -116,14 +111,7 @@ class DogManagerTest : public ::testing::Test {
     input::FeedTouchUp(1, _screen);
     Frame();
   }
-  std::vector<PathObject*> Queued(const DogController& _dog) const {
-    std::vector<PathObject*> out;
-    const PathManager& q = *_dog.pathManager;
-    for (std::size_t i = static_cast<std::size_t>(q.currentIndex); i < q.pathes.size(); ++i) {
-      if (q.pathes[i]->isImportant) out.push_back(q.pathes[i]);
-    }
-    return out;
-  }
+  std::vector<PathObject*> Queued(const DogController& _dog) const { return test::RequestedAhead(*_dog.pathManager); }
 
   Engine engine;
   log::Capture capture;

@@ -5,6 +5,7 @@
 // the entering body's object and layer.
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
+#include "DogField.h"
 #include "herding/AreaCollisionController.h"
 #include "herding/AreaController.h"
 #include "herding/AreaManager.h"
@@ -123,14 +124,7 @@ class StageTriggersTest : public ::testing::Test {
   }
   bool Active(const char* _name) const { return engine.FindObject(_name)->ActiveSelf(); }
   // Route points still ahead of the shepherd.
-  int RouteAhead() const {
-    const PathManager& q = *shepherd->pathManager;
-    int n = 0;
-    for (std::size_t i = static_cast<std::size_t>(q.currentIndex); i < q.pathes.size(); ++i) {
-      n += q.pathes[i]->isImportant ? 1 : 0;
-    }
-    return n;
-  }
+  int RouteAhead() const { return static_cast<int>(test::RequestedAhead(*shepherd->pathManager).size()); }
   void Seconds(float _seconds) {
     for (int i = 0; i < static_cast<int>(_seconds * 60.0f); ++i) engine.Step(k60);
   }

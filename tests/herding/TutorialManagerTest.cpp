@@ -8,6 +8,7 @@
 #include "herding/TutorialManager.h"
 
 #include "../support/SaveFileTools.h"
+#include "DogField.h"
 #include "core/FadeScreenController.h"
 #include "core/SaveDataManager.h"
 #include "core/SystemManager.h"
@@ -60,19 +61,11 @@ std::string Scene(bool _withSave) {
     o << "[" << p.x << ", " << p.y << "]";
     return o.str();
   };
-  std::string s = R"({"objects": [
-  {"name": "Ground", "layer": 15,
-   "components": [{"type": "Geometry", "shape": "plane", "size": [40, 0, 40]}, {"type": "MeshCollider"}]},
-  {"id": "cam", "name": "Camera", "position": [0, 30, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
-  {"id": "folder", "name": "Folder"},
-  {"name": "Clock", "components": [{"type": "SystemManager", "mainCamera3D": "cam", "pathFolder": "folder",
-                                    "graphicLevel": 4}]},
-  {"name": "Resolution", "components": [{"type": "ResolutionManager", "camera3D": "cam", "draw3DImage": false}]},
-  {"id": "templete", "name": "Templete", "active": false, "components": [{"type": "PathController"}]},
-  {"id": "preview", "name": "Preview",
-   "components": [{"type": "PathController", "barkingRadius": "ring"}],
-   "children": [{"id": "ring", "name": "Ring", "components": [{"type": "ParticleSystem"}]}]},
-  {"id": "dog", "name": "Dog", "layer": 9, "position": [0, 0, -15],
+  std::string s = R"({"objects": [)";
+  s += test::kDogFieldHead;
+  s += test::kDogFieldResolution;
+  s += test::kDogFieldMarkers;
+  s += R"(  {"id": "dog", "name": "Dog", "layer": 9, "position": [0, 0, -15],
    "components": [{"type": "NavMeshAgent", "updatePosition": false},
                   {"type": "DogController", "pathTemplete": "templete"}]},
   {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog"], "pathControllerObj": "preview",
@@ -143,14 +136,7 @@ class TutorialTest : public ::testing::Test {
   RectTransform& HintRect(int _number) const {
     return *tutorial->tap[static_cast<std::size_t>(_number)]->GetComponent<RectTransform>();
   }
-  std::vector<PathObject*> Queued() const {
-    std::vector<PathObject*> out;
-    const PathManager& q = *Dog().pathManager;
-    for (std::size_t i = static_cast<std::size_t>(std::max(q.currentIndex, 0)); i < q.pathes.size(); ++i) {
-      if (q.pathes[i]->isImportant) out.push_back(q.pathes[i]);
-    }
-    return out;
-  }
+  std::vector<PathObject*> Queued() const { return test::RequestedAhead(*Dog().pathManager); }
   // Starts a step and waits until it shows.
   void Show(int _number) {
     tutorial->StartTutorial(_number);

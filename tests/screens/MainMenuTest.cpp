@@ -4,23 +4,14 @@
 // language, and the conversion of touches into menu coordinates.
 #include "screens/MainMenuController.h"
 
-#include "core/BootManager.h"
+#include "MainMenuScene.h"
 #include "core/FadeScreenController.h"
 #include "core/GameStatusManager.h"
 #include "core/LocalizeManager.h"
 #include "core/SaveDataManager.h"
 #include "core/TextIds.h"
 #include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Files.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/Storage.h"
-#include "platform/UI.h"
 #include "platform/Window.h"
 #include "screens/StageInfoController.h"
 #include "screens/StagePanelController.h"
@@ -29,12 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 
 namespace pasture {
 namespace {
-
-constexpr float kFrame = 1.0f / 60;
 
 // --- the rules of a panel, without a scene ---------------------------------------
 
@@ -134,66 +122,8 @@ TEST(MainMenuPrivacy, TheKeyOfEachLanguagesPage) {
 
 // --- the scene ------------------------------------------------------------------------
 
-class MainMenuTest : public ::testing::Test {
+class MainMenuTest : public screens_test::MainMenuSceneTest {
  protected:
-  void SetUp() override {
-    storage::SetPersistentDataPath(folder.Path());
-    log::SetEchoEnabled(false);
-    input::Reset();
-    ClearLastOpenedUrl();
-    files::SetBeforeRenameFault([this] {
-      ++saves;
-      return true;
-    });
-    engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
-    ui::StartUp(engine);
-    engine.Scenes().SetWaitForLoads(true);
-    // The boot scene's services, with its own move to the title held back.
-    ASSERT_NE(engine.Scenes().LoadNow("Boot", LoadMode::Single), nullptr);
-    for (Object* o : engine.AllObjects()) {
-      if (auto* b = o->GetComponent<BootManager>()) b->updateAtOnce = false;
-    }
-    Step();
-    ASSERT_NE(SaveDataManager::Instance, nullptr);
-    ASSERT_NE(GameStatusManager::Instance, nullptr);
-    ASSERT_NE(LocalizeManager::Instance, nullptr);
-    save = &SaveDataManager::Instance->savedata;
-    save->languageIndex = 0;
-  }
-  void TearDown() override {
-    files::SetBeforeRenameFault({});
-    storage::SetPersistentDataPath("");
-    log::SetEchoEnabled(true);
-    input::Reset();
-    EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
-  }
-
-  void Step(const std::function<void()>& feed = {}) {
-    input::NewFrame();
-    if (feed) feed();
-    engine.Step(kFrame);
-  }
-  /// Runs frames until `done` holds; false after `limit` frames.
-  bool StepUntil(const std::function<bool()>& done, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-
-  /// Loads the menu with the record as it is now and waits until it takes
-  /// touches.
-  void OpenMenu() {
-    GameStatusManager::Instance->gameStatus = GameStatus::MainMenu;
-    GameStatusManager::Instance->nextGameStatus = GameStatus::MainMenu;
-    ASSERT_NE(engine.Scenes().LoadNow("MainMenu", LoadMode::Single), nullptr);
-    Step();
-    menu = MainMenuController::Instance;
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return !CoverOn(); })) << "the menu never finished showing";
-  }
-  bool CoverOn() const { return menu->unplayableScreen.Get() != nullptr && menu->unplayableScreen->ActiveSelf(); }
   StagePanelController& Panel(int i) { return *menu->stagePanel[static_cast<std::size_t>(i)].Get(); }
   StageInfoController& Info() { return *menu->stageinfo.Get(); }
 
@@ -213,13 +143,6 @@ class MainMenuTest : public ::testing::Test {
   void SwipeRight() { Swipe({700, 160}, {1300, 160}); }
 
   std::string StageNameShown() { return Info().stageName.Get() != nullptr ? Info().stageName->text : "?"; }
-
-  testsupport::TempFolder folder;
-  log::Capture capture;
-  Engine engine;
-  SaveData* save = nullptr;
-  MainMenuController* menu = nullptr;
-  int saves = 0;
 };
 
 TEST_F(MainMenuTest, PanelsJudgeTheRecordWhenTheMenuOpens) {

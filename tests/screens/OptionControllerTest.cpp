@@ -4,87 +4,34 @@
 // written only when the screen closes, and Escape backing out.
 #include "screens/OptionController.h"
 
-#include "core/BootManager.h"
-#include "core/GameStatusManager.h"
+#include "MainMenuScene.h"
 #include "core/LocalizeManager.h"
 #include "core/SaveDataManager.h"
 #include "core/SoundManager.h"
 #include "core/TextIds.h"
 #include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Files.h"
 #include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/Storage.h"
 #include "platform/UI.h"
 #include "screens/MainMenuController.h"
-#include "support/SaveFileTools.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace pasture {
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
-
-class OptionControllerTest : public ::testing::Test {
+class OptionControllerTest : public screens_test::MainMenuSceneTest {
  protected:
+  /// The menu over the boot's services with a known record, the sound
+  /// heard, so that a tick shows as a playing cue.
   void SetUp() override {
-    storage::SetPersistentDataPath(folder.Path());
-    log::SetEchoEnabled(false);
-    input::Reset();
-    files::SetBeforeRenameFault([this] {
-      ++saves;
-      return true;
-    });
-    ASSERT_TRUE(engine.GetSystem<AudioSystem>()->SetOutput(AudioOutput::Loopback, 44100, 1));
-    engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
-    ui::StartUp(engine);
-    engine.Scenes().SetWaitForLoads(true);
-    ASSERT_NE(engine.Scenes().LoadNow("Boot", LoadMode::Single), nullptr);
-    for (Object* o : engine.AllObjects()) {
-      if (auto* b = o->GetComponent<BootManager>()) b->updateAtOnce = false;
-    }
-    Step();
-    ASSERT_NE(SaveDataManager::Instance, nullptr);
-    save = &SaveDataManager::Instance->savedata;
-    save->languageIndex = 0;
+    Boot(true);
+    if (HasFatalFailure()) return;
     save->graphicLevel = 2;
     save->volumeSE = 4;
     save->volumeBGM = 6;
-    GameStatusManager::Instance->gameStatus = GameStatus::MainMenu;
-    ASSERT_NE(engine.Scenes().LoadNow("MainMenu", LoadMode::Single), nullptr);
-    Step();
-    menu = MainMenuController::Instance;
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return !Covered(); }));
-  }
-  void TearDown() override {
-    files::SetBeforeRenameFault({});
-    storage::SetPersistentDataPath("");
-    log::SetEchoEnabled(true);
-    input::Reset();
-    EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+    OpenMenu();
   }
 
-  void Step(const std::function<void()>& feed = {}) {
-    input::NewFrame();
-    if (feed) feed();
-    engine.Step(kFrame);
-  }
-  bool StepUntil(const std::function<bool()>& done, int limit = 600) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-  bool Covered() const { return menu->unplayableScreen->ActiveSelf(); }
   bool OptionsOn() const { return menu->option->ActiveSelf(); }
   AudioSource& CountCue() const {
     return *SoundManager::Instance->sourceSE[static_cast<std::size_t>(SEName::Count)].Get();
@@ -97,13 +44,6 @@ class OptionControllerTest : public ::testing::Test {
     EXPECT_TRUE(StepUntil([&] { return OptionsOn() && menu->optionController->allowSoundPlay; }));
     return *menu->optionController.Get();
   }
-
-  testsupport::TempFolder folder;
-  log::Capture capture;
-  Engine engine;
-  SaveData* save = nullptr;
-  MainMenuController* menu = nullptr;
-  int saves = 0;
 };
 
 TEST_F(OptionControllerTest, TheArrowsShowOnlyWhereTheLevelCanStillGo) {
@@ -174,7 +114,7 @@ TEST_F(OptionControllerTest, ChangesReachTheFileOnlyWhenTheScreenCloses) {
   StepUntil([] { return false; }, 10);
   EXPECT_EQ(saves, 0);
   o.CloseOption();
-  ASSERT_TRUE(StepUntil([&] { return !OptionsOn() && !Covered(); }));
+  ASSERT_TRUE(StepUntil([&] { return !OptionsOn() && !CoverOn(); }));
   EXPECT_EQ(saves, 1);
   // What the file holds now is what the screen set.
   save->volumeSE = 7;
@@ -188,7 +128,7 @@ TEST_F(OptionControllerTest, EscapeBacksOutLikeTheCloseButton) {
   Open();
   Step([] { input::FeedKey(input::Key::Escape, true); });
   Step([] { input::FeedKey(input::Key::Escape, false); });
-  ASSERT_TRUE(StepUntil([&] { return !OptionsOn() && !Covered(); }));
+  ASSERT_TRUE(StepUntil([&] { return !OptionsOn() && !CoverOn(); }));
   EXPECT_EQ(saves, 1);
 }
 

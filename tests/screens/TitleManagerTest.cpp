@@ -4,7 +4,7 @@
 #include "screens/TitleManager.h"
 
 #include "../herding/FlockScene.h"
-#include "../support/SaveFileTools.h"
+#include "../support/SaveFolderTest.h"
 #include "camera/CameraManager.h"
 #include "core/SaveDataManager.h"
 #include "herding/DogController.h"
@@ -39,17 +39,8 @@ TEST(TitleGraphicLevel, RatesMapToLevelsWithStrictBounds) {
 
 // A title scene of its own: the manager alone, the save manager made first
 // where a case wants one, as the boot object is there before the title.
-class TitleManagerTest : public ::testing::Test {
+class TitleManagerTest : public testsupport::SaveFolderTest {
  protected:
-  void SetUp() override {
-    log::SetEchoEnabled(false);
-    storage::SetPersistentDataPath(folder.Path());
-  }
-  void TearDown() override {
-    storage::SetPersistentDataPath("");
-    log::SetEchoEnabled(true);
-  }
-
   SaveDataManager* MakeSave() {
     Object* boot = engine.CreateObject("Boot");
     engine.DontDestroyOnLoad(boot);
@@ -76,10 +67,6 @@ class TitleManagerTest : public ::testing::Test {
   }
 
   static constexpr float kFrame = 1.0f / 60;
-  testsupport::TempFolder folder;
-  testsupport::ScopedLocale english{"en_GB"};
-  log::Capture capture;
-  Engine engine;
 };
 
 TEST_F(TitleManagerTest, FirstRunStoresTheMeasuredLevelOnceAndLaterRunsKeepTheStoredOne) {

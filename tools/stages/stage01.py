@@ -7,12 +7,12 @@ formulas here, so the stage is tuned by editing numbers and running this
 again (python3 tools/stages/stage01.py from the repository root). The result
 is committed; the build does not run this."""
 
-import json
 import math
-import os
 import random
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Stage01.json")
+import kit
+
+OUT = kit.scene_path(__file__, "Stage01")
 
 # --- the land ------------------------------------------------------------------
 WIDTH, LENGTH = 80.0, 160.0          # x in [-40, 40], z in [-80, 80]
@@ -38,7 +38,7 @@ def hills(x, z):
          + 0.25 * math.sin((x * 0.6 + z) * 0.13 + 2.1)
          + 0.12 * math.cos((x - z * 0.4) * 0.31 + 0.4))
     # The walk runs near x = 0: the ground there is gentler; the far sides rise.
-    h *= 0.35 + 0.65 * smoothstep(8.0, 22.0, abs(x))
+    h *= 0.35 + 0.65 * kit.smoothstep(8.0, 22.0, abs(x))
     side = max(0.0, abs(x) - 16.0)
     h += 0.05 * side * side / 4.0
     # The goal's hilltop.
@@ -46,31 +46,16 @@ def hills(x, z):
     return h
 
 
-def smoothstep(a, b, t):
-    t = min(1.0, max(0.0, (t - a) / (b - a)))
-    return t * t * (3.0 - 2.0 * t)
-
-
 def height(x, z):
     d = abs(z - river_centre(x))
-    flat = smoothstep(RIVER_HALF + RIVER_BANK, RIVER_HALF + RIVER_BANK + 6.0, d)
+    flat = kit.smoothstep(RIVER_HALF + RIVER_BANK, RIVER_HALF + RIVER_BANK + 6.0, d)
     h = hills(x, z) * flat
-    bed = 1.0 - smoothstep(RIVER_HALF, RIVER_HALF + RIVER_BANK, d)
+    bed = 1.0 - kit.smoothstep(RIVER_HALF, RIVER_HALF + RIVER_BANK, d)
     return h - RIVER_DEPTH * bed
 
 
-def terrain_heights():
-    out = []
-    for k in range(ROWS):
-        z = (k / (ROWS - 1) - 0.5) * LENGTH
-        for i in range(COLUMNS):
-            x = (i / (COLUMNS - 1) - 0.5) * WIDTH
-            out.append(round(height(x, z), 3))
-    return out
-
-
-def ground(x, z, lift=0.0):
-    return [round(x, 3), round(height(x, z) + lift, 3), round(z, 3)]
+LAND = kit.Land(WIDTH, LENGTH, COLUMNS, ROWS, height)
+ground = LAND.ground
 
 
 # --- the route -----------------------------------------------------------------
@@ -105,66 +90,36 @@ SHEEP_FAR = [(-15.5, -54.0), (16.0, -45.0), (16.5, -30.0), (-16.0, -33.0), (-15.
              (15.0, 24.0), (-17.0, 40.0), (15.5, 42.0), (-15.0, 52.0), (14.5, 58.0), (16.0, 33.0)]
 
 # --- the sky ---------------------------------------------------------------------
-# The open-country sky of the meadow stages: a gradient with soft clouds and a
-# ring of distant hills that fills the view beyond the edge of the land. Its
-# colours are handed to the material by the scene's RenderSettings.
-SKY_MATERIAL = "MeadowSky"
-SKY_COLOURS = {"skyTopColor": "#4f93dc", "skyHorizonColor": "#d8ecf6", "skyGroundColor": "#7fc05c"}
+# The meadow stages' sky, turned so that its hills stand behind the goal.
 SKY_ROTATION = 35
 
-
-def render_settings():
-    return {"name": "RenderSettings", "components": [
-        dict({"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
-              "ambientIntensity": 0.8, "skyMaterial": SKY_MATERIAL, "skyRotation": SKY_ROTATION,
-              "shadowDistance": 60}, **SKY_COLOURS)]}
-
-
 # --- objects -------------------------------------------------------------------
-objects = []
+SCENE = kit.Scene()
+add = SCENE.add
 
 
-def add(obj):
-    objects.append(obj)
-    return obj
-
-
-def volume(name, x, z, size, components, y_lift=1.0, rotation=None):
-    obj = {"name": name, "position": ground(x, z, y_lift),
-           "components": [{"type": "BoxCollider", "isTrigger": True, "size": size}] + components}
-    if rotation is not None:
-        obj["rotation"] = rotation
-    return add(obj)
+def volume(name, x, z, size, components):
+    """A trigger box standing on the land at (x, z)."""
+    return add(kit.volume(name, ground(x, z, 1.0), size, components))
 
 
 def build():
-    add({"id": "clock", "name": "SystemManager", "components": [
-        {"type": "SystemManager", "pathFolder": "paths", "directionalLight": "sun", "mainCamera3D": "camera",
-         "graphicLevel": 0}]})
-    add({"id": "paths", "name": "Paths"})
-    add({"id": "sun", "name": "Sun", "rotation": [46, -32, 0], "components": [
-        {"type": "Light", "shadows": 2, "shadowResolution": 2, "shadowStrength": 0.6}]})
-    add(render_settings())
+    for o in kit.system_objects([46, -32, 0]):
+        add(o)
+    add(kit.render_settings(0.8, SKY_ROTATION, 60))
     # The camera is directed by shots: an opening turn round the shepherd
     # while nobody may play yet, then the follow shot; volumes along the walk
     # change the view at the river, on the hill and before the goal.
-    add({"id": "camera", "name": "MainCamera", "position": ground(0, -80, 14), "rotation": [45, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 42, "nearClip": 0.3, "farClip": 250},
-                        {"type": "CameraManager", "startCamera": ["shotOpening", "shotFollow"]}]})
+    add(kit.main_camera(ground(0, -80, 14), [45, 0, 0], 42, 250, ["shotOpening", "shotFollow"]))
     cameras()
-    add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
+    add(kit.resolution_manager())
     add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
     add({"prefab": "SoundManager"})
     # The pooled effects: the dog's dust and splashes, barks, taps.
     add({"prefab": "EffectManager"})
 
     # Ground, river and the bridge's walking surface.
-    dirt = [[[round(x, 2), 0, round(z, 2)] for x, z in DIRT_PATH]]
-    add({"id": "ground", "name": "Ground", "layer": 15, "components": [
-        {"type": "Geometry", "shape": "heightfield", "size": [WIDTH, 0, LENGTH], "columns": COLUMNS, "rows": ROWS,
-         "heights": terrain_heights(), "color": "#86bc55"},
-        {"type": "TerrainPainter", "paths": dirt, "pathWidth": 2.0, "detail": 1},
-        {"type": "MeshCollider"}]})
+    add(LAND.ground_object(DIRT_PATH, 2.0))
     # The river bed may not be walked: flat blocks under the water, one per
     # stretch of the bend, keep the navigation mesh on the banks; the
     # bridge's deck spans them. Whatever falls into the river is lost: sheep
@@ -198,17 +153,7 @@ def build():
     for a, (name, markers, respawn) in enumerate(AREAS):
         aid = "area%d" % a
         area_ids.append(aid)
-        children = []
-        marker_ids = []
-        for m, (x, z) in enumerate(markers):
-            mid = "%s_route%d" % (aid, m)
-            marker_ids.append(mid)
-            children.append({"id": mid, "name": "%sRoute%d" % (name, m), "position": ground(x, z),
-                             "components": [{"type": "PathController", "range": 0.6}]})
-        children.append({"id": aid + "_respawn", "name": name + "Respawn", "position": ground(*respawn)})
-        add({"id": aid, "name": "Area" + name, "components": [
-            {"type": "AreaController", "pathes": marker_ids, "respawnPoint": aid + "_respawn"}],
-             "children": children})
+        add(kit.area(aid, name, [ground(x, z) for x, z in markers], ground(*respawn)))
     add({"name": "AreaManager", "components": [
         {"type": "AreaManager", "areas": area_ids, "shephard": "shepherd", "sheepAmountForClear": 24,
          "sheepAmountForPerfect": 30}]})
@@ -239,7 +184,7 @@ def build():
 def screens():
     add({"prefab": "FadeScreen", "id": "fade", "name": "FadeScreen"})
     add({"prefab": "IngameUI", "id": "ingameUI", "name": "IngameUI"})
-    for o in objects:
+    for o in SCENE.objects:
         if o.get("prefab") == "EffectManager":
             o.setdefault("overrides", {}).setdefault("EffectManager", {})["UIObject"] = "ingameUI"
 
@@ -274,75 +219,27 @@ CAMERA_VOLUMES = [
 
 
 def cameras():
-    for sid, name, fields in SHOTS:
-        add({"id": sid, "name": name, "components": [dict({"type": "CameraControllObject"}, **fields)]})
+    for o in kit.shots(SHOTS):
+        add(o)
     for name, x, z, shots in CAMERA_VOLUMES:
         volume(name, x, z, [14, 3, 2], [{"type": "CameraCollisionController", "cameraControllObjects": shots}])
 
 
 def actors():
-    add({"id": "markerTemplete", "name": "MarkerTemplete", "active": False, "prefab": "PathMarker"})
+    add(kit.marker_template())
     add({"id": "preview", "prefab": "PathMarker", "name": "PreviewMarker"})
     sx, sz = SHEPHERD_START
-    add(SHEPHERD(ground(sx, sz)))
-    add(DOG(ground(sx + 2.5, sz - 1.5)))
-    add({"name": "DogManager", "components": [
-        {"type": "DogManager", "dogList": ["dog"], "pathControllerObj": "preview"}]})
-    add(FLOCK())
+    add(kit.shepherd(ground(sx, sz), 1.8, 40))
+    add(kit.dog(ground(sx + 2.5, sz - 1.5), ring="dogRing"))
+    add(kit.dog_manager(preview="preview"))
+    add(kit.flock())
     rng = random.Random(11)
     for n, (x, z) in enumerate(SHEEP_START + SHEEP_NEAR + SHEEP_FAR):
-        add(SHEEP("Sheep%02d" % (n + 1), ground(x, z), rng.uniform(0, 360)))
-
-
-# The actors' components, as the herding code wants them.
-def SHEPHERD(position):
-    return {"id": "shepherd", "name": "Shepherd", "layer": 11, "tag": "Player", "position": position,
-            "components": [
-                {"type": "NavMeshAgent"},
-                {"type": "Animator", "controller": "Shepherd"},
-                {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                {"type": "GroundFollower"},
-                {"type": "ShephardController", "walkingSpeed": 1.8, "pathTempleteCount": 40,
-                 "pathTemplete": "markerTemplete"}],
-            "children": [{"prefab": "Shepherd"}]}
-
-
-def DOG(position):
-    return {"id": "dog", "name": "Dog", "layer": 9, "position": position,
-            "components": [
-                {"type": "NavMeshAgent"},
-                {"type": "Animator", "controller": "Dog"},
-                {"type": "SphereCollider", "radius": 0.4, "center": [0, 0.4, 0]},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                {"type": "GroundFollower"},
-                {"type": "DogController", "pathTemplete": "markerTemplete", "choosenEffect": "dogRing"}],
-            "children": [{"prefab": "DogCollie"}, {"id": "dogRing", "prefab": "ActiveDogRing"}]}
-
-
-def FLOCK():
-    return {"id": "flock", "name": "SheepManager", "components": [{"type": "SheepManager"}]}
-
-
-def SHEEP(name, position, yaw):
-    return {"name": name, "layer": 12, "position": position, "rotation": [0, round(yaw, 1), 0],
-            "components": [
-                {"type": "NavMeshAgent", "updatePosition": False},
-                {"type": "Animator", "controller": "Sheep"},
-                {"type": "SphereCollider", "radius": 0.35, "center": [0, 0.4, 0]},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                {"type": "GroundFollower"},
-                {"type": "SheepController"}],
-            "children": [{"prefab": "Sheep"}]}
+        add(kit.sheep("Sheep%02d" % (n + 1), ground(x, z), rng.uniform(0, 360)))
 
 
 def near_walk(x, z, margin):
-    for (ax, az), (bx, bz) in zip(DIRT_PATH, DIRT_PATH[1:]):
-        dx, dz = bx - ax, bz - az
-        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
-        if math.hypot(ax + t * dx - x, az + t * dz - z) < margin:
-            return True
-    return False
+    return kit.distance_to_path(DIRT_PATH, x, z) < margin
 
 
 def near_river(x, z, margin):
@@ -367,15 +264,9 @@ def dressing():
     # Rocks, some near the walk (they block the way), some in the river.
     rocks = [(-6.0, -47.0), (8.5, -56.0), (-8.0, -35.0), (9.0, -22.0), (-7.5, -4.5), (8.0, 4.0), (-11.0, 12.0),
              (3.0, 30.0), (-12.0, 46.0), (7.0, 47.0), (-0.5, 4.2), (6.5, -0.8), (-9.0, 61.0), (8.0, 64.0)]
-    for n, (x, z) in enumerate(rocks):
-        kind = 1 + n % 3
-        scale = 0.9 + 0.1 * (n % 4)
-        add({"prefab": "Rock%d" % kind, "name": "Rock%02d" % (n + 1), "position": ground(x, z, -0.1),
-             "rotation": [0, (n * 47) % 360, 0], "scale": [scale] * 3})
-        if not near_river(x, z, 0):
-            add({"name": "RockBlock%02d" % (n + 1), "position": ground(x, z, 0.5), "components": [
-                {"type": "Geometry", "shape": "box", "size": [1.4 * scale, 1.0, 1.4 * scale], "walkable": False,
-                 "visible": False}]})
+    # The river's own rocks need no block: the water is kept off already.
+    for o in kit.rocks(LAND, rocks, 0.9, 0.1, 47, 1.4, blocked=lambda x, z: not near_river(x, z, 0)):
+        add(o)
     # Fences: the old fold at the start and the goal's pen.
     def fence_line(name, x0, z0, x1, z1):
         length = math.hypot(x1 - x0, z1 - z0)
@@ -397,18 +288,9 @@ def dressing():
     fence_line("PenEast", 6.0, 62.0, 6.0, 70.0)
     fence_line("PenBack", -6.0, 70.0, 6.0, 70.0)
     # Flowers and grass everywhere but on the walk.
-    n = 0
-    for _ in range(900):
-        x = rng.uniform(-30, 30)
-        z = rng.uniform(-78, 78)
-        if near_walk(x, z, 1.6) or near_river(x, z, 0.3):
-            continue
-        n += 1
-        kind = rng.choice(["GrassTuft", "GrassTuft", "Daisies", "PinkFlowers"])
-        add({"prefab": kind, "name": "%s%03d" % (kind, n), "position": ground(x, z, -0.02),
-             "rotation": [0, round(rng.uniform(0, 360), 1), 0]})
-        if n >= 260:
-            break
+    for o in kit.flowers(LAND, rng, 900, (-30, 30), (-78, 78),
+                         lambda x, z: near_walk(x, z, 1.6) or near_river(x, z, 0.3), 260):
+        add(o)
 
 
 # --- the tutorial ----------------------------------------------------------------
@@ -502,9 +384,4 @@ def tutorial():
 
 
 build()
-scene = {"navigation": {"agentRadius": 0.3, "agentMaxSlope": 40}, "objects": objects}
-with open(OUT, "w") as f:
-    f.write('{\n  "navigation": ' + json.dumps(scene["navigation"]) + ',\n  "objects": [\n')
-    f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in objects))
-    f.write("\n  ]\n}\n")
-print("wrote", os.path.normpath(OUT), len(objects), "objects")
+print("wrote", SCENE.write(OUT), len(SCENE.objects), "objects")

@@ -8,12 +8,12 @@ round x 4-5.3, z -3..-9 facing -z, the dog at (8.27, 0.38, -8.54)). The
 ground there is shaped to the heights of that arrangement. Run it from the
 repository root (python3 tools/stages/title.py) and commit the result."""
 
-import json
 import math
-import os
 import random
 
-OUT = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "scenes", "Title.json")
+import kit
+
+OUT = kit.scene_path(__file__, "Title")
 
 # --- the final arrangement -------------------------------------------------------
 # TitleManager's table: the flock's list in order (the shepherd first), then the dog.
@@ -51,11 +51,6 @@ WIDTH, LENGTH = 140.0, 140.0         # x in [-70, 70], z in [-70, 70]
 COLUMNS, ROWS = 141, 141             # one sample per unit
 
 
-def smoothstep(a, b, t):
-    t = min(1.0, max(0.0, (t - a) / (b - a)))
-    return t * t * (3.0 - 2.0 * t)
-
-
 def valley(x, z):
     """Rolling meadows, calmer along the walk, rising to wooded ridges on
     every side so that the land's edge never shows."""
@@ -63,7 +58,7 @@ def valley(x, z):
          + 0.35 * math.sin((x * 0.7 + z) * 0.12 + 2.3)
          + 0.15 * math.cos((x - z * 0.5) * 0.27 + 0.8))
     d = walk_distance(x, z)
-    h *= 0.3 + 0.7 * smoothstep(4.0, 16.0, d)
+    h *= 0.3 + 0.7 * kit.smoothstep(4.0, 16.0, d)
     rim = max(0.0, max(abs(x) - 30.0, abs(z - 12.0) - 34.0))
     h += 0.005 * rim * rim
     return h
@@ -77,18 +72,8 @@ def height(x, z):
     return (1.0 - w) * valley(x, z) + w * end
 
 
-def terrain_heights():
-    out = []
-    for k in range(ROWS):
-        z = (k / (ROWS - 1) - 0.5) * LENGTH
-        for i in range(COLUMNS):
-            x = (i / (COLUMNS - 1) - 0.5) * WIDTH
-            out.append(round(height(x, z), 3))
-    return out
-
-
-def ground(x, z, lift=0.0):
-    return [round(x, 3), round(height(x, z) + lift, 3), round(z, 3)]
+LAND = kit.Land(WIDTH, LENGTH, COLUMNS, ROWS, height)
+ground = LAND.ground
 
 
 # --- the walk ----------------------------------------------------------------------
@@ -99,12 +84,7 @@ DIRT_PATH = [(-9.5, 50.0), SHEPHERD_START] + ROUTE + [(5.0, -16.0)]
 
 
 def walk_distance(x, z):
-    best = 1e9
-    for (ax, az), (bx, bz) in zip(DIRT_PATH, DIRT_PATH[1:]):
-        dx, dz = bx - ax, bz - az
-        t = max(0.0, min(1.0, ((x - ax) * dx + (z - az) * dz) / (dx * dx + dz * dz)))
-        best = min(best, math.hypot(ax + t * dx - x, az + t * dz - z))
-    return best
+    return kit.distance_to_path(DIRT_PATH, x, z)
 
 
 # The flock: close behind the shepherd at the start, so they join at once.
@@ -112,75 +92,40 @@ SHEEP_START = [(-8.0, 46.0), (-10.2, 46.3), (-9.1, 47.8), (-7.4, 48.6), (-10.8, 
 DOG_START = (-6.0, 45.5)
 
 # --- objects -----------------------------------------------------------------------
-objects = []
-
-
-def add(obj):
-    objects.append(obj)
-    return obj
+SCENE = kit.Scene()
+add = SCENE.add
 
 
 def build():
-    add({"id": "clock", "name": "SystemManager", "components": [
-        {"type": "SystemManager", "pathFolder": "paths", "directionalLight": "sun", "mainCamera3D": "camera",
-         "graphicLevel": 0}]})
-    add({"id": "paths", "name": "Paths"})
-    add({"id": "sun", "name": "Sun", "rotation": [40, -50, 0], "components": [
-        {"type": "Light", "shadows": 2, "shadowResolution": 2, "shadowStrength": 0.6}]})
-    add(sky())
-    add({"id": "camera", "name": "MainCamera", "position": ground(-2, 30, 9), "rotation": [20, 160, 0],
-         "components": [{"type": "Camera", "fieldOfView": 40, "nearClip": 0.3, "farClip": 300},
-                        {"type": "CameraManager", "startCamera": ["shotIntro", "shotWalk", "shotSlope"]}]})
-    cameras()
-    add({"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]})
+    for o in kit.system_objects([40, -50, 0]):
+        add(o)
+    # The meadow stages' sky, turned by the TitleManager through its "_Rotation".
+    add(kit.render_settings(0.85, 0, 70))
+    add(kit.main_camera(ground(-2, 30, 9), [20, 160, 0], 40, 300, ["shotIntro", "shotWalk", "shotSlope"]))
+    for o in kit.shots(SHOTS):
+        add(o)
+    add(kit.resolution_manager())
     music()
     # The pooled effects: the dog's dust, and the touch effect on the screens' layer.
     add({"prefab": "EffectManager", "overrides": {"EffectManager": {"UIObject": "ui"}}})
 
-    dirt = [[[round(x, 2), 0, round(z, 2)] for x, z in DIRT_PATH]]
-    add({"id": "ground", "name": "Ground", "layer": 15, "components": [
-        {"type": "Geometry", "shape": "heightfield", "size": [WIDTH, 0, LENGTH], "columns": COLUMNS, "rows": ROWS,
-         "heights": terrain_heights(), "color": "#86bc55"},
-        {"type": "TerrainPainter", "paths": dirt, "pathWidth": 1.8, "detail": 1},
-        {"type": "MeshCollider"}]})
+    add(LAND.ground_object(DIRT_PATH, 1.8))
 
     # One area holds the whole walk.
-    children = []
-    markers = []
-    for m, (x, z) in enumerate(ROUTE):
-        mid = "route%d" % m
-        markers.append(mid)
-        children.append({"id": mid, "name": "Route%d" % m, "position": ground(x, z),
-                         "components": [{"type": "PathController", "range": 0.6}]})
-    children.append({"id": "respawn", "name": "Respawn", "position": ground(*SHEPHERD_START)})
-    add({"id": "walk", "name": "AreaWalk", "components": [
-        {"type": "AreaController", "pathes": markers, "respawnPoint": "respawn"}], "children": children})
+    add(kit.area("walk", "Walk", [ground(x, z) for x, z in ROUTE], ground(*SHEPHERD_START),
+                 id_prefix="", name_prefix=""))
     add({"name": "AreaManager", "components": [{"type": "AreaManager", "areas": ["walk"], "shephard": "shepherd"}]})
 
     # The end of the walk: the shepherd walking in lets the title go on.
-    add({"id": "endVolume", "name": "TitleEndVolume", "position": ground(END_VOLUME[0], END_VOLUME[1], 1.0),
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [10, 3, 1.5]},
-                        {"type": "TitleEndController"}]})
+    add(kit.volume("TitleEndVolume", ground(END_VOLUME[0], END_VOLUME[1], 1.0), [10, 3, 1.5],
+                   [{"type": "TitleEndController"}], oid="endVolume"))
 
     actors()
     dressing()
     add({"id": "title", "name": "TitleManager", "components": [
-        {"type": "TitleManager", "skyBox": SKY_MATERIAL, "cameraControllObject": "shotFinal",
+        {"type": "TitleManager", "skyBox": kit.MEADOW_SKY, "cameraControllObject": "shotFinal",
          "deleteObject": ["endVolume", "walk"] + FOREGROUND}]})
     screens()
-
-
-# --- the sky ---------------------------------------------------------------------------
-# The meadow stages' sky, turned by the TitleManager through its "_Rotation".
-SKY_MATERIAL = "MeadowSky"
-SKY_COLOURS = {"skyTopColor": "#4f93dc", "skyHorizonColor": "#d8ecf6", "skyGroundColor": "#7fc05c"}
-
-
-def sky():
-    return {"name": "RenderSettings", "components": [
-        dict({"type": "RenderSettings", "sun": "sun", "ambientSkyColor": "#a9c4dc", "ambientGroundColor": "#7d7358",
-              "ambientIntensity": 0.85, "skyMaterial": SKY_MATERIAL, "skyRotation": 0, "shadowDistance": 70},
-             **SKY_COLOURS)]}
 
 
 # --- the camera ---------------------------------------------------------------------------
@@ -205,11 +150,6 @@ SHOTS = [
 ]
 
 
-def cameras():
-    for sid, name, fields in SHOTS:
-        add({"id": sid, "name": name, "components": [dict({"type": "CameraControllObject"}, **fields)]})
-
-
 def music():
     # The title's loop, and its closing phrase when the walk ends.
     add({"prefab": "SoundManager", "overrides": {"BGM:AudioSource": {"clip": "TitleLoop"}}})
@@ -217,52 +157,15 @@ def music():
 
 # --- the actors ----------------------------------------------------------------------------
 def actors():
-    add({"id": "markerTemplete", "name": "MarkerTemplete", "active": False, "prefab": "PathMarker"})
+    add(kit.marker_template())
     # The flock's list takes the shepherd first, then the sheep in scene order.
-    add(SHEPHERD(ground(*SHEPHERD_START)))
-    add({"id": "flock", "name": "SheepManager", "components": [{"type": "SheepManager"}]})
+    add(kit.shepherd(ground(*SHEPHERD_START), 1.4, 12, rotation=[0, 190, 0]))
+    add(kit.flock())
     rng = random.Random(7)
     for n, (x, z) in enumerate(SHEEP_START):
-        add(SHEEP("Sheep%d" % (n + 1), ground(x, z), rng.uniform(150, 210)))
-    add(DOG(ground(*DOG_START)))
-    add({"name": "DogManager", "components": [{"type": "DogManager", "dogList": ["dog"]}]})
-
-
-def SHEPHERD(position):
-    return {"id": "shepherd", "name": "Shepherd", "layer": 11, "tag": "Player", "position": position,
-            "rotation": [0, 190, 0], "components": [
-                {"type": "NavMeshAgent"},
-                {"type": "Animator", "controller": "Shepherd"},
-                {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                {"type": "GroundFollower"},
-                {"type": "ShephardController", "walkingSpeed": 1.4, "pathTempleteCount": 12,
-                 "pathTemplete": "markerTemplete"}],
-            "children": [{"prefab": "Shepherd"}]}
-
-
-def DOG(position):
-    return {"id": "dog", "name": "Dog", "layer": 9, "position": position, "rotation": [0, 200, 0],
-            "components": [
-                {"type": "NavMeshAgent"},
-                {"type": "Animator", "controller": "Dog"},
-                {"type": "SphereCollider", "radius": 0.4, "center": [0, 0.4, 0]},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                {"type": "GroundFollower"},
-                {"type": "DogController", "pathTemplete": "markerTemplete"}],
-            "children": [{"prefab": "DogCollie"}]}
-
-
-def SHEEP(name, position, yaw):
-    return {"name": name, "layer": 12, "position": position, "rotation": [0, round(yaw, 1), 0],
-            "components": [
-                {"type": "NavMeshAgent", "updatePosition": False},
-                {"type": "Animator", "controller": "Sheep"},
-                {"type": "SphereCollider", "radius": 0.35, "center": [0, 0.4, 0]},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
-                {"type": "GroundFollower"},
-                {"type": "SheepController"}],
-            "children": [{"prefab": "Sheep"}]}
+        add(kit.sheep("Sheep%d" % (n + 1), ground(x, z), rng.uniform(150, 210)))
+    add(kit.dog(ground(*DOG_START), rotation=[0, 200, 0]))
+    add(kit.dog_manager())
 
 
 # --- the dressing ----------------------------------------------------------------------------
@@ -307,30 +210,15 @@ def dressing():
     # Rocks beside the walk, none on it.
     rocks = [(-14.0, 40.0), (-4.5, 31.0), (-13.0, 20.0), (5.5, 19.0), (-3.0, 6.0), (9.5, 3.0), (-2.5, -13.0),
              (14.5, -5.0), (-8.0, -2.0), (14.0, 10.0)]
-    for n, (x, z) in enumerate(rocks):
-        scale = 0.8 + 0.15 * (n % 4)
-        add({"prefab": "Rock%d" % (1 + n % 3), "name": "Rock%02d" % (n + 1), "position": ground(x, z, -0.1),
-             "rotation": [0, (n * 53) % 360, 0], "scale": [scale] * 3})
-        add({"name": "RockBlock%02d" % (n + 1), "position": ground(x, z, 0.5), "components": [
-            {"type": "Geometry", "shape": "box", "size": [1.3 * scale, 1.0, 1.3 * scale], "walkable": False,
-             "visible": False}]})
+    for o in kit.rocks(LAND, rocks, 0.8, 0.15, 53, 1.3):
+        add(o)
     # An old fence along the upper meadow.
     for k in range(6):
         x, z = -15.5 + k * 0.3, 30.0 - k * 2.0
         add({"prefab": "Fence", "name": "Fence%02d" % k, "position": ground(x, z, -0.02), "rotation": [0, 81, 0]})
     # Flowers and grass everywhere but on the path.
-    n = 0
-    for _ in range(1400):
-        x = rng.uniform(-34, 34)
-        z = rng.uniform(-30, 60)
-        if walk_distance(x, z) < 1.4:
-            continue
-        n += 1
-        kind = rng.choice(["GrassTuft", "GrassTuft", "Daisies", "PinkFlowers"])
-        add({"prefab": kind, "name": "%s%03d" % (kind, n), "position": ground(x, z, -0.02),
-             "rotation": [0, round(rng.uniform(0, 360), 1), 0]})
-        if n >= 320:
-            break
+    for o in kit.flowers(LAND, rng, 1400, (-34, 34), (-30, 60), lambda x, z: walk_distance(x, z) < 1.4, 320):
+        add(o)
 
 
 # --- the screens -----------------------------------------------------------------------------
@@ -423,9 +311,4 @@ def screens():
 
 
 build()
-scene = {"navigation": {"agentRadius": 0.3, "agentMaxSlope": 40}, "objects": objects}
-with open(OUT, "w") as f:
-    f.write('{\n  "navigation": ' + json.dumps(scene["navigation"]) + ',\n  "objects": [\n')
-    f.write(",\n".join("    " + json.dumps(o, separators=(", ", ": ")) for o in objects))
-    f.write("\n  ]\n}\n")
-print("wrote", os.path.normpath(OUT), len(objects), "objects", "end plane", [round(v, 4) for v in END_PLANE])
+print("wrote", SCENE.write(OUT), len(SCENE.objects), "objects", "end plane", [round(v, 4) for v in END_PLANE])

@@ -7,7 +7,9 @@ Each state sets the slot's DigitLabel.digit through a field curve.
 Run from the repository root: python3 tools/ui/digit_controller.py
 """
 import json
-import pathlib
+
+from uikit import save
+from uikit import state as clip_state
 
 
 def digit_curve(d):
@@ -16,12 +18,11 @@ def digit_curve(d):
 
 
 def state(name, d, length, curves):
-    return {"name": name, "clip": {"length": length, "loop": False, "curves": [digit_curve(d)] + curves}}
+    return clip_state(name, length, [digit_curve(d)] + curves)
 
 
 def main():
-    states = [{"name": "Empty", "clip": {"length": 0.1, "loop": False,
-                                         "curves": [digit_curve(-1)]}}]
+    states = [clip_state("Empty", 0.1, [digit_curve(-1)])]
     for d in range(10):
         states.append(state(f"Score{d}", d, 0.1, [
             {"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]]]}]))
@@ -38,9 +39,8 @@ def main():
     lines = ",\n".join("    " + json.dumps(s) for s in states)
     text = ('{"layers": [{\n  "name": "Base", "defaultState": "Empty",\n  "states": [\n'
             + lines + "\n  ]}]}\n")
-    json.loads(text)
-    out = pathlib.Path(__file__).resolve().parents[2] / "assets" / "animation" / "Digit.json"
-    out.write_text(text, encoding="utf-8")
+    data = {"layers": [{"name": "Base", "defaultState": "Empty", "states": states}]}
+    save("assets/animation/Digit.json", data, text)
 
 
 if __name__ == "__main__":

@@ -11,28 +11,19 @@ warm browns, round green and orange buttons, big figures.
 Run from the repository root: python3 tools/ui/ingame_ui.py
 """
 import json
-import pathlib
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+import uikit
+from uikit import CREAM, CREAM_EDGE, GREEN, INK, INK_SOFT, ORANGE, SHADOW, curve, controller, layer, localized, state
 
-CREAM = "#fff7e8"
-CREAM_BORDER = "#e8cf9e"
-BROWN = "#5b3f2a"
-BROWN_SOFT = "#8a6a4c"
-BROWN_PALE = "#b08d6a"
-GREEN = "#79c257"
-ORANGE = "#f3a83b"
+INK_PALE = "#b08d6a"
 GOLD = "#ffd45a"
 RED = "#e86a52"
 WHEAT = "#f3d9a0"
-SHADOW = [0.05, 0.1, 0.02, 0.38]
 
 # Text entry numbers (core/TextIds.h).
 T_STAGE, T_PAUSED, T_RESUME, T_RESTART, T_MAIN_MENU, T_SHEEP = 18, 38, 39, 40, 41, 42
 T_RESULTS, T_STAGE_CLEAR, T_SHEEP_HOME, T_PERFECT, T_NEW_RECORD = 43, 44, 45, 46, 47
 T_FOR_CLEAR = 20
-
-SLOTS = ["Hundreds3", "Tens3", "Ones3", "Tens2", "Ones2", "Ones1"]
 
 
 # --- building blocks ------------------------------------------------------------
@@ -47,9 +38,9 @@ def stretch():
 
 
 def image(color, radius=0, raycast=False, **extra):
-    c = {"type": "Image", "color": color, "radius": radius, "raycastTarget": raycast}
-    c.update(extra)
-    return c
+    """Over the stage an image lets touches through unless it is asked to
+    take them."""
+    return uikit.image(color, radius, raycastTarget=raycast, **extra)
 
 
 def obj(name, components, children=None, oid=None, scale=None, rotation=None, active=True):
@@ -78,7 +69,7 @@ def text(name, entry, english, pos, size, color, scale=1.0, oid=None, align=1, s
         label.update({"shadowColor": shadow, "shadowOffset": [0, -3]})
     # The box is in the label's own units, so it shrinks with the scale.
     box = [size[0] / scale, size[1] / scale]
-    return obj(name, [rect(pos, box, anchor, pivot), label, {"type": "LocalizeController", "stringNumber": entry}],
+    return obj(name, [rect(pos, box, anchor, pivot), label, localized(entry)],
                oid=oid, scale=scale if scale != 1.0 else None)
 
 
@@ -92,7 +83,7 @@ def number(oid, name, pos, scale, color=None, shadow=True):
     o = {"prefab": "NumberDisplay", "id": oid, "name": name, "position": [pos[0], pos[1], 0],
          "scale": [scale, scale, 1]}
     overrides = {}
-    for slot in SLOTS:
+    for slot in uikit.NUMBER_SLOTS:
         fields = {}
         if color:
             fields["color"] = color
@@ -116,7 +107,7 @@ def button(oid, name, pos, size, color, entry, english, clicks, shadow_rgb, labe
 
 
 def plate(size, pos=(0, 0), oid=None, name="Plate", children=None):
-    return obj(name, [rect(pos, size), image(CREAM, 48, True, borderColor=CREAM_BORDER, borderWidth=5,
+    return obj(name, [rect(pos, size), image(CREAM, 48, True, borderColor=CREAM_EDGE, borderWidth=5,
                                              shadowColor=SHADOW, shadowOffset=[0, -14], shadowSoftness=44)],
                children, oid=oid)
 
@@ -202,7 +193,7 @@ def dog_button(index, x, coat, patch):
         obj("Ring", [rect((0, 0), (218, 218)), image([1.0, 0.83, 0.35, 0.0], 109)],
             oid=oid + "Ring"),
         obj("Plate", [rect((0, 0), (184, 184)),
-                      image(CREAM, 92, True, borderColor=CREAM_BORDER, borderWidth=5, shadowColor=SHADOW,
+                      image(CREAM, 92, True, borderColor=CREAM_EDGE, borderWidth=5, shadowColor=SHADOW,
                             shadowOffset=[0, -8], shadowSoftness=18)], [dog_icon(coat, patch)], oid=oid + "Plate"),
     ], oid=oid + "Body", active=False)
     return obj("DogButton%d" % (index + 1), [
@@ -219,28 +210,28 @@ def pause_button():
         image("#ffffff", 75, True, shadowColor=[0, 0, 0, 0.3], shadowOffset=[0, -7], shadowSoftness=16),
         {"type": "Button", "pressedScale": 0.92,
          "onClick": [{"target": "ui", "component": "UIManager", "method": "ShowPauseUI"}]}], [
-        obj("BarLeft", [rect((-19, 0), (24, 66)), image(BROWN, 8)]),
-        obj("BarRight", [rect((19, 0), (24, 66)), image(BROWN, 8)])], oid="pauseButton")
+        obj("BarLeft", [rect((-19, 0), (24, 66)), image(INK, 8)]),
+        obj("BarRight", [rect((19, 0), (24, 66)), image(INK, 8)])], oid="pauseButton")
 
 
 # --- the pause screen ----------------------------------------------------------------
 
 def pause_screen():
     window = plate((900, 860), oid="pauseWindow", name="Window", children=[
-        text("Title", T_PAUSED, "Paused", (0, -48), (820, 110), BROWN, 1.4, anchor=(0.5, 1), pivot=(0.5, 1)),
+        text("Title", T_PAUSED, "Paused", (0, -48), (820, 110), INK, 1.4, anchor=(0.5, 1), pivot=(0.5, 1)),
         obj("SheepRow", [rect((0, 190), (760, 130))], [
             obj("Backing", [stretch(), image("#f4e6cc", 65)]),
             sheep_icon((-290, 8), 0.8, wool="#ffffff"),
-            text("SheepLabel", T_SHEEP, "Sheep", (-150, 0), (170, 60), BROWN_SOFT, 1.4),
-            number("pauseScore", "ScoreNumber", (50, 0), 1.0, BROWN, shadow=False),
-            glyph("Slash", "/", (150, -8), (60, 100), BROWN_PALE, 70),
-            number("pauseClear", "ClearNumber", (240, -12), 0.75, BROWN_PALE, shadow=False)]),
+            text("SheepLabel", T_SHEEP, "Sheep", (-150, 0), (170, 60), INK_SOFT, 1.4),
+            number("pauseScore", "ScoreNumber", (50, 0), 1.0, INK, shadow=False),
+            glyph("Slash", "/", (150, -8), (60, 100), INK_PALE, 70),
+            number("pauseClear", "ClearNumber", (240, -12), 0.75, INK_PALE, shadow=False)]),
         button("resume", "ResumeButton", (0, 20), (600, 128), GREEN, T_RESUME, "Resume",
                [{"target": "pause", "component": "PauseUIController", "method": "Close"}], [0.12, 0.3, 0.05]),
         button("restart", "RestartButton", (0, -140), (600, 128), ORANGE, T_RESTART, "Restart",
                [{"target": "pause", "component": "PauseUIController", "method": "CloseAndTransition"},
                 {"target": "ui", "component": "UIManager", "method": "Restart"}], [0.45, 0.25, 0.02]),
-        button("menu", "MenuButton", (0, -300), (600, 128), BROWN_SOFT, T_MAIN_MENU, "Main menu",
+        button("menu", "MenuButton", (0, -300), (600, 128), INK_SOFT, T_MAIN_MENU, "Main menu",
                [{"target": "pause", "component": "PauseUIController", "method": "CloseAndTransition"},
                 {"target": "ui", "component": "UIManager", "method": "ReturnToMenu"}], [0.2, 0.12, 0.05]),
     ])
@@ -272,9 +263,9 @@ def results_screen():
         {"type": "Animator", "controller": "StageNumber"},
         {"type": "StageNumberController", "goalUI": "goal"}], [
         obj("StageWord", [rect((-12, 0), (400, 110), (0.5, 0.5), (1, 0.5)),
-                          {"type": "TextLabel", "text": "Stage", "fontSize": 40, "color": BROWN_SOFT, "alignX": 2,
+                          {"type": "TextLabel", "text": "Stage", "fontSize": 40, "color": INK_SOFT, "alignX": 2,
                            "raycastTarget": False, "minFontSize": 18},
-                          {"type": "LocalizeController", "stringNumber": T_STAGE}], scale=1.6),
+                          localized(T_STAGE)], scale=1.6),
         obj("Tens", [rect((12, 4), (80, 120), (0.5, 0.5), (0, 0.5)), dict(digit), {"type": "DigitLabel"}],
             oid="stageTens"),
         obj("Ones", [rect((12, 4), (80, 120), (0.5, 0.5), (0, 0.5)), dict(digit), {"type": "DigitLabel"}],
@@ -290,7 +281,7 @@ def results_screen():
          "perfect": "goalPerfect", "shortfall": "goalShortfall", "shortfallNumber": "goalShortfallCount"}], [
         plate((1060, 940), oid="goalPlate"),
         obj("StageClear", [rect((0, 0), (1060, 940))], [
-            text("Results", T_RESULTS, "Results", (0, 408), (900, 70), BROWN_PALE, 1.0),
+            text("Results", T_RESULTS, "Results", (0, 408), (900, 70), INK_PALE, 1.0),
             obj("ClearBanner", [rect((0, 172), (800, 124)),
                                 image(GREEN, 62, gradient=0.1, shadowColor=[0.12, 0.3, 0.05, 0.5],
                                       shadowOffset=[0, -9], shadowSoftness=16)], [
@@ -301,19 +292,19 @@ def results_screen():
         # Where a cleared stage shows its banner, a failed one says how many
         # sheep it needed.
         obj("Shortfall", [rect((0, 172), (800, 124)), image("#eadcc4", 62)], [
-            text("Caption", T_FOR_CLEAR, "To clear", (-140, 0), (460, 100), BROWN_SOFT, 1.5, align=2),
-            number("goalShortfallCount", "Count", (190, 0), 1.0, BROWN, shadow=False)],
+            text("Caption", T_FOR_CLEAR, "To clear", (-140, 0), (460, 100), INK_SOFT, 1.5, align=2),
+            number("goalShortfallCount", "Count", (190, 0), 1.0, INK, shadow=False)],
             oid="goalShortfall", active=False),
         obj("Score", [rect((0, -60), (900, 260))], [
-            text("Caption", T_SHEEP_HOME, "Sheep brought home", (0, 102), (860, 60), BROWN_SOFT, 1.4),
+            text("Caption", T_SHEEP_HOME, "Sheep brought home", (0, 102), (860, 60), INK_SOFT, 1.4),
             obj("CountBacking", [rect((0, -40), (360, 190)), image("#f4e6cc", 60)]),
-            number("goalCount", "Count", (0, -40), 1.7, BROWN, shadow=False)], oid="goalScore"),
-        mark("goalPerfect", "Perfect", T_PERFECT, "Perfect!", "#ffc93c", [0.5, 0.32, 0.0], BROWN),
+            number("goalCount", "Count", (0, -40), 1.7, INK, shadow=False)], oid="goalScore"),
+        mark("goalPerfect", "Perfect", T_PERFECT, "Perfect!", "#ffc93c", [0.5, 0.32, 0.0], INK),
         mark("goalNewRecord", "NewRecord", T_NEW_RECORD, "New record!", "#f2734f", [0.5, 0.15, 0.05]),
         button("goalRestart", "RestartButton", (-245, -370), (440, 128), ORANGE, T_RESTART, "Restart",
                [{"target": "goal", "component": "GoalUIController", "method": "CloseUI"},
                 {"target": "ui", "component": "UIManager", "method": "Restart"}], [0.45, 0.25, 0.02]),
-        button("goalMenu", "MenuButton", (245, -370), (440, 128), BROWN_SOFT, T_MAIN_MENU, "Main menu",
+        button("goalMenu", "MenuButton", (245, -370), (440, 128), INK_SOFT, T_MAIN_MENU, "Main menu",
                [{"target": "goal", "component": "GoalUIController", "method": "CloseUI"},
                 {"target": "ui", "component": "UIManager", "method": "ReturnToMenu"}], [0.2, 0.12, 0.05]),
     ], oid="goal")
@@ -338,29 +329,8 @@ def prefab():
 
 # --- animation controllers ------------------------------------------------------------
 
-def curve(path, prop, keys, **extra):
-    c = {"path": path, "property": prop, "keys": keys}
-    c.update(extra)
-    return c
-
-
 def active(path, keys):
     return curve(path, "active", keys)
-
-
-def state(name, length, curves, events=None, loop=False):
-    clip = {"length": length, "loop": loop, "curves": curves}
-    if events:
-        clip["events"] = events
-    return {"name": name, "clip": clip}
-
-
-def controller(layers):
-    return {"layers": layers}
-
-
-def layer(name, default, states):
-    return {"name": name, "weight": 1, "defaultState": default, "states": states}
 
 
 def counter_controller():
@@ -509,9 +479,7 @@ def dump(value, indent=0):
 
 
 def write(path, data):
-    text_out = dump(data) + "\n"
-    assert json.loads(text_out) == data
-    (ROOT / path).write_text(text_out, encoding="utf-8")
+    uikit.save(path, data, dump(data) + "\n")
 
 
 def main():

@@ -9,11 +9,11 @@ loop than by hand; edit this file and run it again from the repository root:
 
     python3 tools/ui/main_menu.py
 """
-import json
-import pathlib
+import uikit
+from uikit import CREAM, CREAM_EDGE, GREEN, INK, INK_SOFT, ORANGE, SHADOW, controller, curve, image, layer, localized, \
+    state
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
-ASSETS = ROOT / "assets"
+ASSETS = uikit.ROOT / "assets"
 
 # Text entry numbers (core/TextIds.h).
 T_OPTIONS, T_PRIVACY, T_STAGE, T_BEST, T_CLEAR, T_PERFECT, T_LOCKED, T_TAP_AGAIN = 16, 17, 18, 19, 20, 21, 22, 23
@@ -21,16 +21,8 @@ T_SWIPE, T_NEW, T_CLEARED, T_PERFECT_BADGE = 29, 30, 31, 32
 T_GRAPHICS, T_LANGUAGE, T_SE, T_MUSIC, T_CLOSE = 33, 34, 35, 36, 37
 T_NOT_READY, T_CHOOSE = 55, 56
 
-# The look (warm, rounded): cream cards, brown ink, grass-green and orange.
-CREAM = "#fff7e8"
-CARD_EDGE = "#e8cf9e"
-INK = "#5b3f2a"
-INK_SOFT = "#8a6a4c"
-GREEN = "#79c257"
-ORANGE = "#f3a83b"
 GOLD = "#f2b705"
 TRACK = "#eadfc9"
-SHADOW = [0.05, 0.1, 0.02, 0.38]
 
 STAGES = 12
 PER_PAGE = 6
@@ -51,21 +43,11 @@ def stretch(inset=0):
     return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-2 * inset, -2 * inset]}
 
 
-def image(color, radius=0, **extra):
-    c = {"type": "Image", "color": color, "radius": radius}
-    c.update(extra)
-    return c
-
-
 def label(text, size, color=INK, font=4, **extra):
     c = {"type": "TextLabel", "text": text, "fontIndex": font, "fontSize": size, "color": color,
          "raycastTarget": False}
     c.update(extra)
     return c
-
-
-def localized(number):
-    return {"type": "LocalizeController", "stringNumber": number}
 
 
 def node(name, components, children=None, **extra):
@@ -88,44 +70,17 @@ def text_node(name, number, english, pos, size, scale=1.0, color=INK, **extra):
 
 
 def number_display(id_, pos, scale, color):
-    slots = ["Hundreds3", "Tens3", "Ones3", "Tens2", "Ones2", "Ones1"]
     return {"id": id_, "prefab": "NumberDisplay", "name": id_,
             "scale": [scale, scale, 1],
             "overrides": dict([("RectTransform", {"anchoredPosition": list(pos)})] +
-                              [(f"{s}:TextLabel", {"color": color, "shadowColor": [0, 0, 0, 0]}) for s in slots])}
-
-
-def curve(path, prop, keys, **extra):
-    c = {"path": path, "property": prop, "keys": keys}
-    c.update(extra)
-    return c
+                              [(f"{s}:TextLabel", {"color": color, "shadowColor": [0, 0, 0, 0]}) for s in uikit.NUMBER_SLOTS])}
 
 
 def field(path, component, name, keys):
     return {"path": path, "property": "field", "component": component, "field": name, "keys": keys}
 
 
-def state(name, length=None, curves=None, events=None, loop=False):
-    s = {"name": name}
-    if length is not None:
-        clip = {"length": length, "loop": loop, "curves": curves or []}
-        if events:
-            clip["events"] = events
-        s["clip"] = clip
-    return s
-
-
-def write(path, obj):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(obj, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
-
-
-def controller(layers):
-    return {"layers": layers}
-
-
-def layer(name, default, states):
-    return {"name": name, "weight": 1, "defaultState": default, "states": states}
+write = uikit.save
 
 
 POP = [[0, [0.4, 0.4, 1]], [0.18, [1.08, 1.08, 1]], [0.3, [1, 1, 1]]]
@@ -404,7 +359,7 @@ def options_prefab():
          "numberBGMVolume": "numberBGM", "leftArrowGQ": "leftArrowGQ", "rightArrowGQ": "rightArrowGQ"}],
         "children": [
             node("Window", [rect((0, -10), (1200, 800)), {"type": "CanvasGroup"}], [
-                node("Card", [stretch(), image(CREAM, 48, borderColor=CARD_EDGE, borderWidth=6,
+                node("Card", [stretch(), image(CREAM, 48, borderColor=CREAM_EDGE, borderWidth=6,
                                                shadowColor=SHADOW, shadowOffset=[0, -14], shadowSoftness=44)])]
                  + window_children)]}
 
@@ -421,7 +376,7 @@ def stage_panel(i):
     slot = i % PER_PAGE
     pos = (COLUMNS[slot % 3], ROWS[slot // 3])
     best_id = f"best{i + 1:02d}"
-    card = node("Card", [stretch(), image(CREAM, 44, borderColor=CARD_EDGE, borderWidth=6, gradient=0.05,
+    card = node("Card", [stretch(), image(CREAM, 44, borderColor=CREAM_EDGE, borderWidth=6, gradient=0.05,
                                           shadowColor=SHADOW, shadowOffset=[0, -12], shadowSoftness=30),
                          {"type": "Button", "pressedScale": 0.95,
                           "onClick": [{"target": "menu", "method": "SelectPanel", "int": i}]}], [
@@ -478,7 +433,7 @@ def stage_info():
                                                          shadowColor=[0.3, 0.15, 0, 0.4], shadowOffset=[0, -4]),
                           {"type": "DigitLabel"}])], active=False)], id="stageNumberPicture")
     box = node("Box", [stretch(), {"type": "CanvasGroup"}], [
-        node("Card", [stretch(), image(CREAM, 48, borderColor=CARD_EDGE, borderWidth=6,
+        node("Card", [stretch(), image(CREAM, 48, borderColor=CREAM_EDGE, borderWidth=6,
                                        shadowColor=SHADOW, shadowOffset=[0, -14], shadowSoftness=44)]),
         medal,
         {"id": "stageName", "name": "StageName", "components": [

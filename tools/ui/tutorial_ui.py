@@ -17,20 +17,13 @@ Run from the repository root: python3 tools/ui/tutorial_ui.py
 """
 import json
 import math
-import pathlib
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+import uikit
+from uikit import CREAM, CREAM_EDGE, GREEN, INK, ORANGE, SHADOW, image, localized
 
-# The look of the menus (assets/scenes/UICheck.json).
-CREAM = "#fff7e8"
-CREAM_EDGE = "#e8cf9e"
-BROWN = "#5b3f2a"
-ORANGE = "#f3a83b"
-GREEN = "#79c257"
 WARM_WHITE = "#fffaf0"
 # The fade's colour at its half cover (assets/prefabs/FadeScreen.json).
 DIM = [0.055, 0.102, 0.078, 0.5]
-CARD_SHADOW = [0.05, 0.1, 0.02, 0.38]
 
 TEXT_FIRST = 48      # the steps' texts, 48 + step number
 TEXT_OK = 54
@@ -44,12 +37,6 @@ DEFAULT_HINT = [960, 420]
 
 def rect(**kw):
     c = {"type": "RectTransform"}
-    c.update(kw)
-    return c
-
-
-def image(color, **kw):
-    c = {"type": "Image", "color": color}
     c.update(kw)
     return c
 
@@ -93,7 +80,7 @@ def hand():
             return o
         shadow = {"shadowColor": [0.05, 0.08, 0.02, 0.35], "shadowOffset": [6, -10], "shadowSoftness": 18} \
             if name == "Palm" else {}
-        outlines.append(piece("Edge", edge, BROWN, **shadow))
+        outlines.append(piece("Edge", edge, INK, **shadow))
         fills.append(piece("", 0, fill, gradient=0.08))
     # The nail, a touch of colour at the tip.
     fills.append({"name": "Nail", "components": [rect(anchoredPosition=[0, -22], sizeDelta=[34, 30]),
@@ -155,15 +142,15 @@ def text(number, box, **rt):
     w, h = box
     return {"name": "Text", "scale": [TEXT_SCALE, TEXT_SCALE, 1], "components": [
         rect(sizeDelta=[round(w / TEXT_SCALE, 1), round(h / TEXT_SCALE, 1)], **rt),
-        {"type": "TextLabel", "text": "", "fontSize": 28, "minFontSize": 18, "color": BROWN, "alignX": 0,
+        {"type": "TextLabel", "text": "", "fontSize": 28, "minFontSize": 18, "color": INK, "alignX": 0,
          "alignY": 1, "lineSpacing": 1.08, "raycastTarget": False},
-        {"type": "LocalizeController", "stringNumber": number}]}
+        localized(number)]}
 
 
 def card_back():
     return {"name": "Back", "components": [
         rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-        image(CREAM, radius=44, borderColor=CREAM_EDGE, borderWidth=5, shadowColor=CARD_SHADOW,
+        image(CREAM, radius=44, borderColor=CREAM_EDGE, borderWidth=5, shadowColor=SHADOW,
               shadowOffset=[0, -14], shadowSoftness=44)]}
 
 
@@ -190,7 +177,7 @@ def last_card():
             rect(sizeDelta=[200, 60]),
             {"type": "TextLabel", "text": "", "fontSize": 32, "minFontSize": 20, "color": "#ffffff",
              "raycastTarget": False, "shadowColor": [0.1, 0.3, 0.05, 0.55], "shadowOffset": [0, -2]},
-            {"type": "LocalizeController", "stringNumber": TEXT_OK}]}]}
+            localized(TEXT_OK)]}]}
     return {"name": "Card", "components": [
         rect(anchoredPosition=[0, 20], sizeDelta=[1240, 500]),
         {"type": "CanvasGroup"}],
@@ -258,9 +245,7 @@ def tap_cycle(length):
 
 
 def write_controller(name, controller):
-    text = json.dumps(controller, indent=1) + "\n"
-    json.loads(text)
-    (ROOT / "assets" / "animation" / (name + ".json")).write_text(text, encoding="utf-8")
+    uikit.save("assets/animation/%s.json" % name, controller)
 
 
 def controllers():
@@ -318,10 +303,8 @@ def object_text(o, depth=0):
 
 
 def main():
-    out = ROOT / "assets" / "prefabs" / "TutorialUI.json"
-    text = object_text(prefab()) + "\n"
-    json.loads(text)
-    out.write_text(text, encoding="utf-8")
+    data = prefab()
+    uikit.save("assets/prefabs/TutorialUI.json", data, object_text(data) + "\n")
     controllers()
 
 
