@@ -40,7 +40,6 @@ void SoundManager::Fields(FieldVisitor& v) {
 // for the first frame.
 void SoundManager::Awake() {
   Instance = this;
-  DogSoundSink::Instance = this;
   originalSEVolume.assign(sourceSE.size(), 0.0f);
   originalSEPitch.assign(sourceSE.size(), 0.0f);
   for (std::size_t i = 0; i < sourceSE.size(); ++i) {
@@ -97,10 +96,6 @@ void SoundManager::PlaySE(SEName _name, float _volume, float _pitch) {
   StartCue(index, _volume, _pitch);
 }
 
-void SoundManager::PlaySE(DogSound _name, float _volume, float _pitch) {
-  PlaySE(static_cast<SEName>(static_cast<int>(_name)), _volume, _pitch);
-}
-
 void SoundManager::PlaySERandomSheep() {
   // Every draw is made even for an empty slot, so that the random sequence
   // of a run does not depend on the scene's channels.
@@ -136,7 +131,6 @@ SoundManager::~SoundManager() { OnDestroy(); }
 
 void SoundManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (DogSoundSink::Instance == this) DogSoundSink::Instance = nullptr;
 }
 
 }  // namespace pasture

@@ -8,7 +8,7 @@
 
 #include "herding/DogController.h"
 #include "herding/DogSettings.h"
-#include "herding/FloatMinMax.h"
+#include "core/FloatMinMax.h"
 #include "herding/PathController.h"
 #include "platform/Colliders.h"
 #include "platform/Component.h"

@@ -286,34 +286,6 @@ TEST_F(SoundManagerTest, JinglesAndTheTitlesEndPlayTheirOwnChannels) {
   EXPECT_TRUE(m->sourceTailBGM->IsPlaying());
 }
 
-TEST_F(SoundManagerTest, IsTheDogsSoundSinkWhileItLives) {
-  struct Case {
-    DogSound dog;
-    SEName cue;
-  };
-  const Case cases[] = {{DogSound::DogBark, SEName::DogBark},
-                        {DogSound::DogCalled, SEName::DogCalled},
-                        {DogSound::DogStep, SEName::DogStep},
-                        {DogSound::DogStep_Water, SEName::DogStep_Water},
-                        {DogSound::SetPath, SEName::SetPath}};
-  SoundManager* m = MakeManager({0.8f, 1.2f});
-  ASSERT_EQ(DogSoundSink::Instance, m);
-  SavedVolumeSource::Instance = nullptr;
-  for (const Case& c : cases) DogSoundSink::Play(c.dog, 0.5f, 0.9f);
-  engine.Step(1.0f / 60.0f);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.cue));
-    const AudioSource& channel = *m->sourceSE[static_cast<std::size_t>(c.cue)];
-    EXPECT_TRUE(channel.IsPlaying());
-    EXPECT_FLOAT_EQ(channel.Volume(), 0.8f * 0.5f);
-    EXPECT_FLOAT_EQ(channel.Pitch(), 1.2f * 0.9f);
-  }
-  m->GetObject().Destroy();
-  engine.Step(1.0f / 60.0f);
-  EXPECT_EQ(DogSoundSink::Instance, nullptr) << "a gone manager is nobody's sink";
-  DogSoundSink::Play(DogSound::DogBark);  // and the dogs fall silent safely
-}
-
 TEST_F(SoundManagerTest, EmptySlotsAndCuesBeyondTheChannelsAreSilent) {
   SoundManager* m = MakeManager({}, {}, {static_cast<std::size_t>(SEName::Catch), 21});
   EXPECT_EQ(m->originalSEVolume.size(), kChannels);

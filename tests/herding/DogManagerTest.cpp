@@ -7,7 +7,7 @@
 #include "core/SaveDataManager.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
-#include "herding/DogSoundSink.h"
+#include "herding/CueTally.h"
 #include "herding/MarkingController.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace pasture {
@@ -32,7 +33,7 @@ constexpr float k60 = 1.0f / 60;
 // past its edges; two dogs. The clock runs at graphics level 4, so the 3D
 // image (427 x 240) is far smaller than the 1920 x 1080 screen that touches
 // come from. Components run in this order: touch input before the commands.
-constexpr const char* kStage = R"({"objects": [
+const std::string kStage = R"({"objects": [
   {"name": "Ground", "layer": 15,
    "components": [{"type": "Geometry", "shape": "plane", "size": [40, 0, 40]}, {"type": "MeshCollider"}]},
   {"id": "cam", "name": "Camera", "position": [0, 30, 0], "rotation": [90, 0, 0], "components": [{"type": "Camera"}]},
@@ -53,24 +54,8 @@ constexpr const char* kStage = R"({"objects": [
    "components": [{"type": "SphereCollider", "radius": 0.8}, {"type": "NavMeshAgent", "updatePosition": false},
                   {"type": "DogController", "pathTemplete": "templete"}]},
   {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog0", "dog1"], "pathControllerObj": "preview",
-                                   "timeToBarking": {"min": 0.25, "max": 2}}]}
-]})";
-
-struct Cue {
-  DogSound name;
-  float volume;
-  float pitch;
-};
-
-struct FakeSound final : DogSoundSink {
-  std::vector<Cue> cues;
-  void PlaySE(DogSound _name, float _volume, float _pitch) override { cues.push_back({_name, _volume, _pitch}); }
-  int Count(DogSound _name) const {
-    int n = 0;
-    for (const Cue& c : cues) n += c.name == _name ? 1 : 0;
-    return n;
-  }
-};
+                                   "timeToBarking": {"min": 0.25, "max": 2}}]},)" +
+                            std::string(kCueManagers) + "\n]}";
 
 class DogManagerTest : public ::testing::Test {
  protected:
@@ -79,7 +64,6 @@ class DogManagerTest : public ::testing::Test {
     input::Reset();
     engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
     ASSERT_NE(engine.Scenes().LoadFromText("Stage", kStage), nullptr) << testing::PrintToString(capture.Errors());
-    DogSoundSink::Instance = &sound;
     Frame();
     manager = DogManager::Instance;
     ASSERT_NE(manager, nullptr);
@@ -90,13 +74,13 @@ class DogManagerTest : public ::testing::Test {
     preview = engine.FindObject("Preview");
   }
   void TearDown() override {
-    DogSoundSink::Instance = nullptr;
     input::Reset();
     log::SetEchoEnabled(true);
   }
 
   void Frame() {
     engine.Step(k60);
+    cues.Take();
     input::NewFrame();
   }
   // The screen pixel that shows `_world`: the camera gives render pixels,
@@ -127,7 +111,7 @@ class DogManagerTest : public ::testing::Test {
 
   Engine engine;
   log::Capture capture;
-  FakeSound sound;
+  CueTally cues;
   DogManager* manager = nullptr;
   std::array<DogController*, 2> dogs{};
   Camera* camera = nullptr;
@@ -175,7 +159,7 @@ TEST_F(DogManagerTest, ATapQueuesAnOrderedPointForTheActiveDog) {
   EXPECT_EQ(dogs[0]->pathManager->PathPriority(), PathPriority::Ordered);
   EXPECT_EQ(dogs[0]->dogStatus, DogController::DogStatus::MovingToPath);
   EXPECT_TRUE(Queued(*dogs[1]).empty());
-  EXPECT_EQ(sound.Count(DogSound::SetPath), 1);
+  EXPECT_EQ(cues.Count(SEName::SetPath), 1);
   EXPECT_EQ(manager->pressingTime, 0.0f);
 }
 
@@ -227,7 +211,7 @@ TEST_F(DogManagerTest, TouchingADogSelectsItAndTheReleaseStillQueuesBehindIt) {
   EXPECT_TRUE(manager->callUIAnimation);
   EXPECT_EQ(dogs[1]->dogStatus, DogController::DogStatus::Selected);
   EXPECT_EQ(dogs[0]->dogStatus, DogController::DogStatus::Staying);
-  EXPECT_EQ(sound.Count(DogSound::DogCalled), 1);
+  EXPECT_EQ(cues.Count(SEName::DogCalled), 1);
   Frame();
   EXPECT_FALSE(manager->callUIAnimation) << "only in the frame of the selection";
 
@@ -264,11 +248,11 @@ TEST_F(DogManagerTest, WhatQueuesNothing) {
     manager->activeIndex = c.activeIndex;
     manager->hasGoaled = c.goaled;
     save->savedata.completeTutorial = c.tutorialDone;
-    sound.cues.clear();
+    cues.Clear();
     Press(c.screen, 2);
     EXPECT_EQ(Queued(*dogs[0]).size(), c.queues ? 1u : 0u);
     EXPECT_TRUE(Queued(*dogs[1]).empty());
-    EXPECT_EQ(sound.Count(DogSound::SetPath), c.queues ? 1 : 0);
+    EXPECT_EQ(cues.Count(SEName::SetPath), c.queues ? 1 : 0);
     EXPECT_FALSE(preview->ActiveSelf());
   }
 }
