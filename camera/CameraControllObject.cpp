@@ -1,7 +1,7 @@
 // The shot kinds' poses over the shot's clock.
 #include "camera/CameraControllObject.h"
 
-#include "herding/MathHelper.h"
+#include "core/MathHelper.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Object.h"

@@ -7,7 +7,7 @@
 #include "camera/ControllType.h"
 #include "common/Quat.h"
 #include "common/Vec.h"
-#include "herding/LerpMode.h"
+#include "core/LerpMode.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 

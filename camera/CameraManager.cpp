@@ -2,7 +2,7 @@
 #include "camera/CameraManager.h"
 
 #include "core/SystemManager.h"
-#include "herding/MathHelper.h"
+#include "core/MathHelper.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"

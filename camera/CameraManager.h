@@ -14,7 +14,7 @@
 #include "common/Quat.h"
 #include "common/Vec.h"
 #include "core/CameraTransitionSource.h"
-#include "herding/LerpMode.h"
+#include "core/LerpMode.h"
 #include "platform/Component.h"
 #include "platform/Lighting.h"
 #include "platform/Ref.h"

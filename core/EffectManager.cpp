@@ -26,7 +26,6 @@ void CollectSystems(Object& _object, std::vector<Ref<ParticleSystem>>& _out) {
 
 EffectManager::~EffectManager() {
   if (Instance == this) Instance = nullptr;
-  if (DogEffectSink::Instance == this) DogEffectSink::Instance = nullptr;
 }
 
 void EffectManager::Fields(FieldVisitor& v) {
@@ -41,13 +40,11 @@ void EffectManager::Fields(FieldVisitor& v) {
 // whatever starts first can already play effects.
 void EffectManager::Awake() {
   Instance = this;
-  DogEffectSink::Instance = this;
   CreateRings();
 }
 
 void EffectManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (DogEffectSink::Instance == this) DogEffectSink::Instance = nullptr;
 }
 
 void EffectManager::CreateRings() {
@@ -114,10 +111,6 @@ void EffectManager::Play(EffectType _type, Vec3 _position, float _scale, float _
     if (ParticleSystem* p = systems_[static_cast<std::size_t>(slot.firstSystem + i)].Get()) p->simulationSpeed = _speed;
   }
   root->Play(true);
-}
-
-void EffectManager::Play(DogEffect _type, Vec3 _position, float _scale, float _speed) {
-  Play(static_cast<EffectType>(_type), _position, _scale, _speed);
 }
 
 ParticleSystem* EffectManager::EffectAt(EffectType _type, int _slot) const {

@@ -4,14 +4,11 @@
 // running stage never creates or destroys an effect. The world effects pause
 // and resume with the stage's pause flag; the tap effects never pause, so
 // taps on the pause menu still show.
-//
-// It is also the dogs' effect sink (their kinds share the values).
 #pragma once
 
 #include "common/Vec.h"
 #include "core/EffectTemplete.h"
 #include "core/EffectType.h"
-#include "herding/DogEffectSink.h"
 #include "platform/Component.h"
 #include "platform/ParticleSystem.h"
 #include "platform/Ref.h"
@@ -20,7 +17,7 @@
 
 namespace pasture {
 
-class EffectManager : public Component, public DogEffectSink {
+class EffectManager : public Component {
   PASTURE_COMPONENT(EffectManager)
 
  public:
@@ -55,8 +52,6 @@ class EffectManager : public Component, public DogEffectSink {
   /// and started again when every copy is busy. A kind without copies (or
   /// without a template) shows nothing.
   void Play(EffectType _type, Vec3 _position, float _scale, float _speed);
-  /// The dogs' seam: the same call under their names for the kinds.
-  void Play(DogEffect _type, Vec3 _position, float _scale, float _speed) override;
 
   /// The root particle effect of one ring slot, or null (tests, tools).
   ParticleSystem* EffectAt(EffectType _type, int _slot) const;

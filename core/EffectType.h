@@ -1,6 +1,6 @@
 // The kinds of pooled particle effects. The value is the index into the
 // effect manager's templates and rings, so the order is part of the scene
-// data; the dogs' effect seam uses the same values.
+// data.
 #pragma once
 
 #include <cstdint>

@@ -42,12 +42,10 @@ void GameStatusManager::Start() {
   scoreForClear = kScoreForClear;
   scoreForPerfect = kScoreForPerfect;
   Instance = this;
-  GameStatusSource::Instance = this;
 }
 
 void GameStatusManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (GameStatusSource::Instance == this) GameStatusSource::Instance = nullptr;
 }
 
 GameStatusManager::~GameStatusManager() { OnDestroy(); }

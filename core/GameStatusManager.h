@@ -6,7 +6,6 @@
 #pragma once
 
 #include "core/GameStatus.h"
-#include "core/SoundSettings.h"
 #include "platform/Component.h"
 #include "platform/RunReport.h"
 
@@ -15,7 +14,7 @@
 
 namespace pasture {
 
-class GameStatusManager : public Component, public GameStatusSource, public RunReporter {
+class GameStatusManager : public Component, public RunReporter {
   PASTURE_COMPONENT(GameStatusManager)
 
  public:
@@ -50,7 +49,6 @@ class GameStatusManager : public Component, public GameStatusSource, public RunR
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  int CurrentGameStatus() const override { return static_cast<int>(gameStatus); }
 
   /// The current status.
   pasture::GameStatus GameStatus() const { return gameStatus; }

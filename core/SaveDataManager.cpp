@@ -47,14 +47,10 @@ void SaveDataManager::Start() {
   fullPath = storage::PersistentDataPath() + "/" + path;
   savedata = NewRecord();
   Instance = this;
-  SavedGraphicsLevel::Instance = this;
-  SavedVolumeSource::Instance = this;
 }
 
 void SaveDataManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (SavedGraphicsLevel::Instance == this) SavedGraphicsLevel::Instance = nullptr;
-  if (SavedVolumeSource::Instance == this) SavedVolumeSource::Instance = nullptr;
 }
 
 SaveDataManager::~SaveDataManager() { OnDestroy(); }
@@ -220,11 +216,6 @@ int SaveDataManager::SystemLanguageIndex() {
       break;
   }
   return 0;
-}
-
-bool SaveDataManager::TryGetGraphicLevel(int& _level) const {
-  _level = savedata.graphicLevel;
-  return true;
 }
 
 void SaveDataManager::Report(Json& summary) const {

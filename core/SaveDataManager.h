@@ -4,8 +4,6 @@
 #pragma once
 
 #include "core/SaveData.h"
-#include "core/SoundSettings.h"
-#include "core/SystemManager.h"
 #include "platform/Component.h"
 #include "platform/Crypto.h"
 #include "platform/RunReport.h"
@@ -16,10 +14,7 @@
 
 namespace pasture {
 
-class SaveDataManager : public Component,
-                        public SavedGraphicsLevel,
-                        public SavedVolumeSource,
-                        public RunReporter {
+class SaveDataManager : public Component, public RunReporter {
   PASTURE_COMPONENT(SaveDataManager)
 
  public:
@@ -95,9 +90,6 @@ class SaveDataManager : public Component,
   /// Japanese 1, Vietnamese 2, Chinese (Simplified) 3, (Traditional) 4.
   static int SystemLanguageIndex();
 
-  bool TryGetGraphicLevel(int& _level) const override;
-  int SavedVolumeSE() const override { return savedata.volumeSE; }
-  int SavedVolumeBGM() const override { return savedata.volumeBGM; }
   void Report(Json& summary) const override;
 
  private:

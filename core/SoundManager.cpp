@@ -2,7 +2,8 @@
 // volume, the random sheep cry, music ducking, jingles and the title's end.
 #include "core/SoundManager.h"
 
-#include "core/SoundSettings.h"
+#include "core/GameStatusManager.h"
+#include "core/SaveDataManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Random.h"
 
@@ -40,7 +41,6 @@ void SoundManager::Fields(FieldVisitor& v) {
 // for the first frame.
 void SoundManager::Awake() {
   Instance = this;
-  DogSoundSink::Instance = this;
   originalSEVolume.assign(sourceSE.size(), 0.0f);
   originalSEPitch.assign(sourceSE.size(), 0.0f);
   for (std::size_t i = 0; i < sourceSE.size(); ++i) {
@@ -58,9 +58,10 @@ void SoundManager::Awake() {
 void SoundManager::Methods(MethodVisitor& m) { m("SetBGMVolume", &SoundManager::SetBGMVolume); }
 
 void SoundManager::Start() {
-  const GameStatusSource* status = GameStatusSource::Instance;
-  const bool menuMusic = status != nullptr && (status->CurrentGameStatus() == GameStatusSource::kTitle ||
-                                               status->CurrentGameStatus() == GameStatusSource::kMainMenu);
+  // A scene started on its own has no status manager: it plays a stage's music.
+  const GameStatusManager* status = GameStatusManager::Instance;
+  const bool menuMusic =
+      status != nullptr && (status->gameStatus == GameStatus::Title || status->gameStatus == GameStatus::MainMenu);
   if (menuMusic) {
     if (AudioSource* bgm = sourceBGM.Get()) bgm->Play();
     return;
@@ -72,7 +73,8 @@ void SoundManager::Start() {
 }
 
 void SoundManager::RefreshVolumeSE() {
-  if (const SavedVolumeSource* saved = SavedVolumeSource::Instance) volumeSE = OptionGain(saved->SavedVolumeSE());
+  // Without a save-data manager (a scene started on its own) the defaults stay.
+  if (const SaveDataManager* saved = SaveDataManager::Instance) volumeSE = OptionGain(saved->savedata.volumeSE);
 }
 
 void SoundManager::StartCue(int _index, float _volume, float _pitch) {
@@ -97,10 +99,6 @@ void SoundManager::PlaySE(SEName _name, float _volume, float _pitch) {
   StartCue(index, _volume, _pitch);
 }
 
-void SoundManager::PlaySE(DogSound _name, float _volume, float _pitch) {
-  PlaySE(static_cast<SEName>(static_cast<int>(_name)), _volume, _pitch);
-}
-
 void SoundManager::PlaySERandomSheep() {
   // Every draw is made even for an empty slot, so that the random sequence
   // of a run does not depend on the scene's channels.
@@ -115,7 +113,7 @@ void SoundManager::PlaySERandomSheep() {
 void SoundManager::SetBGMVolume(float _volume) {
   AudioSource* bgm = sourceBGM.Get();
   if (bgm == nullptr) return;
-  if (const SavedVolumeSource* saved = SavedVolumeSource::Instance) volumeBGM = OptionGain(saved->SavedVolumeBGM());
+  if (const SaveDataManager* saved = SaveDataManager::Instance) volumeBGM = OptionGain(saved->savedata.volumeBGM);
   // The intro takes the loop's base volume, so the two sound as one piece.
   const float volume = volumeBGM * (originalBGMVolume * _volume);
   if (AudioSource* intro = sourcePreBGM.Get()) intro->SetVolume(volume);
@@ -136,7 +134,6 @@ SoundManager::~SoundManager() { OnDestroy(); }
 
 void SoundManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (DogSoundSink::Instance == this) DogSoundSink::Instance = nullptr;
 }
 
 }  // namespace pasture

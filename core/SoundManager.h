@@ -1,12 +1,10 @@
 // The one sound service of a scene: it starts the scene's music, plays the
 // sound-effect cues that gameplay and screens ask for, the result jingle and
 // the title's closing phrase, and applies the two option volumes. Every
-// scene has its own, with its own channels; nothing carries over. It is also
-// the dogs' sound sink, so barks, steps and commands sound wherever it is.
+// scene has its own, with its own channels; nothing carries over.
 #pragma once
 
 #include "core/SEName.h"
-#include "herding/DogSoundSink.h"
 #include "platform/Audio.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -15,7 +13,7 @@
 
 namespace pasture {
 
-class SoundManager : public Component, public DogSoundSink {
+class SoundManager : public Component {
   PASTURE_COMPONENT(SoundManager)
 
  public:
@@ -62,8 +60,6 @@ class SoundManager : public Component, public DogSoundSink {
   /// Plays cue `_name` on its channel, restarting it if it still sounds.
   /// `_volume` and `_pitch` are factors on the cue's editor values.
   void PlaySE(SEName _name, float _volume = 1.0f, float _pitch = 1.0f);
-  /// A dog's cue: the sound-effect cue of the same value.
-  void PlaySE(DogSound _name, float _volume, float _pitch) override;
   /// One of the four sheep cries, at a random volume and pitch.
   void PlaySERandomSheep();
   /// Sets the music to the option level times `_volume` (a ducking factor:

@@ -1,6 +1,7 @@
 // The frame clock's start-up and per-frame counting.
 #include "core/SystemManager.h"
 
+#include "core/SaveDataManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsLevel.h"
@@ -34,10 +35,8 @@ void SystemManager::Awake() {
   Instance = this;
   rateFor60Frame = kFrame60;
   currentSpeed = defaultSpeed;
-  int saved = 0;
-  if (SavedGraphicsLevel::Instance != nullptr && SavedGraphicsLevel::Instance->TryGetGraphicLevel(saved)) {
-    graphicLevel = saved;
-  }
+  // Without a save-data manager (a scene started on its own) the scene's level stays.
+  if (const SaveDataManager* save = SaveDataManager::Instance) graphicLevel = save->savedata.graphicLevel;
   // A tool that renders a scene as a given level would (pasture-lab shot
   // --level) wins over both.
   if (const auto forced = graphics::LevelOverride()) graphicLevel = *forced;

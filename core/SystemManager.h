@@ -11,19 +11,6 @@
 
 namespace pasture {
 
-/// Where the player's saved graphics level comes from. The save file's manager
-/// provides it once it exists; until then no source is set and the scene's own
-/// level applies.
-class SavedGraphicsLevel {
- public:
-  virtual ~SavedGraphicsLevel() = default;
-  /// The saved level; false when there is none to apply.
-  virtual bool TryGetGraphicLevel(int& _level) const = 0;
-
-  /// The live source, or null (a scene started on its own).
-  static inline const SavedGraphicsLevel* Instance = nullptr;
-};
-
 class SystemManager : public Component {
   PASTURE_COMPONENT(SystemManager)
 

@@ -3,6 +3,7 @@
 // route) and another off. Other bodies pass through unnoticed.
 #pragma once
 
+#include "herding/ActorLayer.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -13,7 +14,7 @@ class AreaCollisionController : public Component {
 
  public:
   /// Layer of the shepherd, the only body this volume reacts to.
-  static constexpr int kShephardLayer = 11;
+  static constexpr int kShephardLayer = ActorLayer::kShephard;
 
   /// Switch enableArea on.
   bool enable = false;

@@ -3,6 +3,7 @@
 // first area that is switched on.
 #pragma once
 
+#include "herding/ActorLayer.h"
 #include "platform/Component.h"
 
 namespace pasture {
@@ -11,10 +12,10 @@ class DeathCollisionController : public Component {
   PASTURE_COMPONENT(DeathCollisionController)
 
  public:
-  static constexpr int kDogLayer = 9;
-  static constexpr int kShephardLayer = 11;
-  static constexpr int kSheepLayer = 12;
-  static constexpr int kEnemyLayer = 14;
+  static constexpr int kDogLayer = ActorLayer::kDog;
+  static constexpr int kShephardLayer = ActorLayer::kShephard;
+  static constexpr int kSheepLayer = ActorLayer::kSheep;
+  static constexpr int kEnemyLayer = ActorLayer::kEnemy;
 
   void OnTriggerEnter(const TriggerContact& _contact) override;
 };

@@ -3,9 +3,10 @@
 #include "herding/DogController.h"
 
 #include "common/Quat.h"
+#include "core/EffectManager.h"
+#include "core/SoundManager.h"
 #include "core/SystemManager.h"
 #include "herding/DogManager.h"
-#include "herding/DogSoundSink.h"
 #include "herding/EnemyAlert.h"
 #include "herding/FlockSource.h"
 #include "herding/ShephardSource.h"
@@ -206,9 +207,11 @@ void DogController::UpdateMovingState(const DogManager& _settings, float _dt) {
 void DogController::Bark(const DogManager& _settings) {
   const Vec3 position = Position();
   const float power = previousPath->barkingPower;
-  DogSoundSink::Play(DogSound::DogBark, 1.0f, 1.0f);
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::DogBark, 1.0f, 1.0f);
   const float range = _settings.barkingRange;
-  DogEffectSink::Show(DogEffect::DogBarking, position, range > 0.0f ? power * 1.4f / range : 0.0f, 3.0f);
+  if (EffectManager* effects = EffectManager::Instance) {
+    effects->Play(EffectType::DogBarking, position, range > 0.0f ? power * 1.4f / range : 0.0f, 3.0f);
+  }
   if (FlockSource::Instance != nullptr) FlockSource::Instance->BarkToSheeps(position, power);
   if (EnemyAlert::Instance != nullptr) EnemyAlert::Instance->AlertByDog(position, power, false);
   dogStatus = DogStatus::Barking;
@@ -224,10 +227,12 @@ void DogController::ShowRunningEffect(const DogManager& _settings) {
   const bool running = currentSpeed == _settings.runningSpeed;
   const float corrected = CorrectedFramecount();
   if (!(corrected > framecountForRunningEffect + (running ? kRunningEffectInterval : kWalkingEffectInterval))) return;
-  if (effectType == DogEffect::WaterSplash) {
-    DogEffectSink::Show(DogEffect::WaterSplash, Position(), 1.0f, 1.0f);
-  } else {
-    DogEffectSink::Show(DogEffect::DogRunning, Position(), 0.5f, running ? 10.0f : 5.0f);
+  if (EffectManager* effects = EffectManager::Instance) {
+    if (effectType == EffectType::WaterSplash) {
+      effects->Play(EffectType::WaterSplash, Position(), 1.0f, 1.0f);
+    } else {
+      effects->Play(EffectType::DogRunning, Position(), 0.5f, running ? 10.0f : 5.0f);
+    }
   }
   framecountForRunningEffect = corrected;
 }
@@ -235,12 +240,12 @@ void DogController::ShowRunningEffect(const DogManager& _settings) {
 void DogController::PlayStepSound(const DogManager& _settings, float _dt) {
   elaplsedTimeForSE += _dt * currentSpeed;
   if (_settings.hasGoaled || elaplsedTimeForSE < kFirstStep) return;
-  // The random values are drawn with or without a sound sink, so that a run
-  // takes the same course either way.
-  const bool wet = effectType == DogEffect::WaterSplash;
+  // The random values are drawn with or without a sound manager, so that a
+  // run takes the same course either way.
+  const bool wet = effectType == EffectType::WaterSplash;
   const float volume = wet ? random::Range(0.5f, 1.2f) : random::Range(0.7f, 1.2f);
   const float pitch = random::Range(0.5f, 1.3f);
-  DogSoundSink::Play(wet ? DogSound::DogStep_Water : DogSound::DogStep, volume, pitch);
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(wet ? SEName::DogStep_Water : SEName::DogStep, volume, pitch);
   elaplsedTimeForSE -= kStepLength;
 }
 
@@ -351,7 +356,7 @@ void DogController::Selected() {
   dogStatus = DogStatus::Selected;
   remainTime = kReactionTime;
   ResetPathes();
-  DogSoundSink::Play(DogSound::DogCalled, 1.0f, 1.0f);
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::DogCalled, 1.0f, 1.0f);
 }
 
 void DogController::FollowShephard() {
@@ -376,7 +381,7 @@ void DogController::ResetPathes() {
 }
 
 void DogController::ChangeWaterEffect(bool _inWater) {
-  effectType = _inWater ? DogEffect::WaterSplash : DogEffect::DogRunning;
+  effectType = _inWater ? EffectType::WaterSplash : EffectType::DogRunning;
 }
 
 }  // namespace pasture

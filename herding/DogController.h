@@ -6,7 +6,7 @@
 // and lives on the DogManager.
 #pragma once
 
-#include "herding/DogEffectSink.h"
+#include "core/EffectType.h"
 #include "herding/ObjectController.h"
 #include "platform/Animation.h"
 #include "platform/ParticleSystem.h"
@@ -51,7 +51,7 @@ class DogController : public ObjectController {
   /// Shown only on the active dog.
   Ref<ParticleSystem> choosenEffect;
   /// DogRunning on land, WaterSplash in water.
-  DogEffect effectType = DogEffect::DogRunning;
+  EffectType effectType = EffectType::DogRunning;
   /// Keeps to the shepherd's right (true) or left (false).
   bool onRightSide = false;
   bool prePauseIngame = false;

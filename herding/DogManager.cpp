@@ -4,9 +4,9 @@
 
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
+#include "core/SoundManager.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
-#include "herding/DogSoundSink.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Lighting.h"
@@ -98,7 +98,7 @@ void DogManager::AddMovingPath() {
   Vec3 point;
   if (!FindGroundPoint(point)) return;
   dog->AddPath(point, kCommandRange, BarkingPowerFor(pressingTime), false);
-  DogSoundSink::Play(DogSound::SetPath, 1.0f, 1.0f);
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::SetPath, 1.0f, 1.0f);
 }
 
 void DogManager::CheckPressingTime() {

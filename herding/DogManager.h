@@ -6,9 +6,10 @@
 // whose ring grows with it.
 #pragma once
 
+#include "herding/ActorLayer.h"
 #include "herding/DogController.h"
 #include "herding/DogSettings.h"
-#include "herding/FloatMinMax.h"
+#include "core/FloatMinMax.h"
 #include "herding/PathController.h"
 #include "platform/Colliders.h"
 #include "platform/Component.h"
@@ -23,9 +24,9 @@ class DogManager : public Component, public DogSettings {
 
  public:
   /// Layer of the dogs' colliders, which a touch selects.
-  static constexpr int kDogLayer = 9;
+  static constexpr int kDogLayer = ActorLayer::kDog;
   /// Layer of the walkable ground that points are cast onto.
-  static constexpr int kGroundLayer = 15;
+  static constexpr int kGroundLayer = ActorLayer::kGround;
   /// Length of the rays from the camera through a touch. [Units: wu]
   static constexpr float kRayLength = 1000.0f;
   /// How far a ground hit may be from the navigation mesh. [Units: wu]

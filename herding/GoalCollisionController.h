@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/Vec.h"
+#include "herding/ActorLayer.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/RunReport.h"
@@ -16,7 +17,7 @@ class GoalCollisionController : public Component, public RunReporter {
 
  public:
   /// Layer of the shepherd, the only body this volume reacts to.
-  static constexpr int kShephardLayer = 11;
+  static constexpr int kShephardLayer = ActorLayer::kShephard;
   /// Music volume after the goal, 0 to 1.
   static constexpr float kGoalBGMVolume = 0.3f;
 

@@ -5,6 +5,7 @@
 // sheep rising when it dies, one thrown through the air) is kept.
 #pragma once
 
+#include "herding/ActorLayer.h"
 #include "platform/Component.h"
 
 namespace pasture {
@@ -14,7 +15,7 @@ class GroundFollower : public Component {
 
  public:
   /// Layer of the walkable ground the height is read from.
-  static constexpr int kGroundLayer = 15;
+  static constexpr int kGroundLayer = ActorLayer::kGround;
   /// The ground is looked for this far above the actor, and as far below. [Units: wu]
   static constexpr float kProbeHeight = 3.0f;
 

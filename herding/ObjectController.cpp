@@ -4,7 +4,7 @@
 
 #include "common/Quat.h"
 #include "core/SystemManager.h"
-#include "herding/MathHelper.h"
+#include "core/MathHelper.h"
 #include "herding/NeighbourQuery.h"
 #include "herding/WaveSurface.h"
 #include "platform/ComponentRegistry.h"

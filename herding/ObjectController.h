@@ -4,6 +4,7 @@
 #pragma once
 
 #include "common/Vec.h"
+#include "herding/ActorLayer.h"
 #include "herding/ObjectType.h"
 #include "herding/PathManager.h"
 #include "herding/PathObject.h"
@@ -26,9 +27,9 @@ class ObjectController : public Component {
 
  public:
   /// Layer of water volumes.
-  static constexpr int kWaterLayer = 4;
+  static constexpr int kWaterLayer = ActorLayer::kWater;
   /// Layer of dogs.
-  static constexpr int kDogLayer = 9;
+  static constexpr int kDogLayer = ActorLayer::kDog;
 
   /// Largest turn. [Units: degrees/s]
   float rotationlimit = 180.0f;

@@ -6,7 +6,7 @@
 #include "core/SEName.h"
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
-#include "herding/MathHelper.h"
+#include "core/MathHelper.h"
 #include "herding/SheepEater.h"
 #include "herding/SheepManager.h"
 #include "platform/Colliders.h"

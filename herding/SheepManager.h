@@ -8,7 +8,7 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "herding/FloatMinMax.h"
+#include "core/FloatMinMax.h"
 #include "herding/FlockSource.h"
 #include "herding/NeighbourQuery.h"
 #include "herding/ObjectType.h"

@@ -2,6 +2,7 @@
 // tutorial shows its step, until the player has finished the tutorial once.
 #pragma once
 
+#include "herding/ActorLayer.h"
 #include "platform/Component.h"
 
 namespace pasture {
@@ -11,7 +12,7 @@ class TutorialCollisionController : public Component {
 
  public:
   /// Layer of the shepherd, the only body this volume reacts to.
-  static constexpr int kShephardLayer = 11;
+  static constexpr int kShephardLayer = ActorLayer::kShephard;
 
   /// The step this volume starts; -1: none.
   int tutorialNumber = -1;

@@ -5,9 +5,9 @@
 
 #include "core/FadeScreenController.h"
 #include "core/SaveDataManager.h"
+#include "core/SoundManager.h"
 #include "core/SystemManager.h"
 #include "herding/DogManager.h"
-#include "herding/DogSoundSink.h"
 #include "platform/Colliders.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -222,7 +222,7 @@ bool TutorialManager::ExecuteTap(int _number) {
     if (dog != nullptr && FindHintPoint(_number, point)) {
       // Its marker animates through the pause, so the player sees the point.
       dog->AddPath(point, DogManager::kCommandRange, 0.0f, true);
-      DogSoundSink::Play(DogSound::SetPath, 1.0f, 1.0f);
+      if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::SetPath, 1.0f, 1.0f);
       grounded_ |= Bit(_number);
     }
     HideHint(_number);
@@ -242,7 +242,7 @@ bool TutorialManager::AddMovingPath(int _number) {
   if (dogs == nullptr || dog == nullptr || !FindHintPoint(_number, point)) return false;
   dog->AddPath(point, DogManager::kCommandRange, dogs->BarkingPowerFor(pressingTime), false);
   HidePreview();
-  DogSoundSink::Play(DogSound::SetPath, 1.0f, 1.0f);
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::SetPath, 1.0f, 1.0f);
   grounded_ |= Bit(_number);
   return true;
 }

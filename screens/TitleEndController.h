@@ -2,6 +2,7 @@
 // ends the walking scene as a tap would.
 #pragma once
 
+#include "herding/ActorLayer.h"
 #include "platform/Component.h"
 
 namespace pasture {
@@ -11,7 +12,7 @@ class TitleEndController : public Component {
 
  public:
   /// Layer of the shepherd, the only body this volume reacts to.
-  static constexpr int kShephardLayer = 11;
+  static constexpr int kShephardLayer = ActorLayer::kShephard;
 
   void OnTriggerEnter(const TriggerContact& _contact) override;
 };

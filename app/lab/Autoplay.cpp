@@ -1,6 +1,6 @@
 #include "app/lab/Autoplay.h"
 
-#include "camera/CameraCollisionController.h"
+#include "herding/CameraCollisionController.h"
 #include "camera/CameraManager.h"
 #include "core/SystemManager.h"
 #include "herding/DeathCollisionController.h"

@@ -4,7 +4,6 @@
 #include "core/EffectManager.h"
 
 #include "core/SystemManager.h"
-#include "herding/DogEffectSink.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -255,25 +254,11 @@ TEST_F(EffectManagerTest, KindsWithoutCopiesShowNothing) {
   EXPECT_TRUE(capture.Errors().empty()) << testing::PrintToString(capture.Errors());
 }
 
-TEST_F(EffectManagerTest, TheDogsReachTheirKindsThroughTheSink) {
-  EffectManager* m = Load();
-  ASSERT_NE(m, nullptr);
-  ASSERT_EQ(DogEffectSink::Instance, m);
-  const std::pair<DogEffect, EffectType> cases[] = {{DogEffect::DogRunning, EffectType::DogRunning},
-                                                    {DogEffect::DogBarking, EffectType::DogBarking},
-                                                    {DogEffect::WaterSplash, EffectType::WaterSplash}};
-  for (const auto& [dog, kind] : cases) {
-    DogEffectSink::Show(dog, {3, 0, 4}, 0.5f, 5.0f);
-    ParticleSystem* p = m->EffectAt(kind, 0);
-    EXPECT_TRUE(p->IsPlaying()) << int(kind);
-    EXPECT_EQ(p->simulationSpeed, 5.0f) << int(kind);
-    EXPECT_EQ(p->GetObject().Position(), Vec3(3, 0, 4)) << int(kind);
-  }
+TEST_F(EffectManagerTest, TheManagerGoesWithItsScene) {
+  ASSERT_NE(Load(), nullptr);
   engine.Scenes().LoadFromText("Empty", R"({"objects": []})");
   engine.Step(kDt);
   EXPECT_EQ(EffectManager::Instance, nullptr);
-  EXPECT_EQ(DogEffectSink::Instance, nullptr) << "the sink goes with its scene";
-  DogEffectSink::Show(DogEffect::DogBarking, {0, 0, 0}, 1.0f, 1.0f);  // nothing to show it: no crash
 }
 
 TEST_F(EffectManagerTest, WithoutAClockNothingIsPausedOrResumed) {

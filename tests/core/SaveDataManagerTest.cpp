@@ -312,20 +312,14 @@ TEST_F(SaveDataManagerTest, UnlockAndLockAllSaveWhatTheySet) {
   EXPECT_EQ(m->savedata.graphicLevel, 4);
 }
 
-TEST_F(SaveDataManagerTest, InstancesAreSetAtStartAndClearedWithTheManager) {
+TEST_F(SaveDataManagerTest, TheInstanceIsSetAtStartAndClearedWithTheManager) {
   auto* m = engine.CreateObject("Save")->AddComponent<SaveDataManager>();
   EXPECT_EQ(SaveDataManager::Instance, nullptr) << "not before its first frame";
   engine.Step(1.0f / 60);
   EXPECT_EQ(SaveDataManager::Instance, m);
-  m->savedata.graphicLevel = 3;
-  int level = -1;
-  ASSERT_EQ(SavedGraphicsLevel::Instance, m);
-  EXPECT_TRUE(SavedGraphicsLevel::Instance->TryGetGraphicLevel(level));
-  EXPECT_EQ(level, 3);
   m->GetObject().Destroy();
   engine.Step(1.0f / 60);
   EXPECT_EQ(SaveDataManager::Instance, nullptr);
-  EXPECT_EQ(SavedGraphicsLevel::Instance, nullptr);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // the random sheep cry, jingles, the title's end and empty channels, and the
 // dogs' cues through their sink.
 #include "core/SoundManager.h"
-#include "core/SoundSettings.h"
+#include "core/GameStatus.h"
+#include "core/GameStatusManager.h"
+#include "core/SaveDataManager.h"
 #include "platform/Engine.h"
 #include "platform/Random.h"
 
@@ -25,18 +27,6 @@ namespace {
 
 constexpr int kRate = 44100;
 constexpr std::size_t kChannels = 24;
-
-struct FakeStatus final : GameStatusSource {
-  int status = 0;
-  int CurrentGameStatus() const override { return status; }
-};
-
-struct FakeVolumes final : SavedVolumeSource {
-  int se = 7;
-  int bgm = 7;
-  int SavedVolumeSE() const override { return se; }
-  int SavedVolumeBGM() const override { return bgm; }
-};
 
 std::filesystem::path FixtureDir() {
   return std::filesystem::temp_directory_path() / ("pasture-sound-test-" + std::to_string(::getpid()));
@@ -75,8 +65,8 @@ class SoundManagerTest : public ::testing::Test {
     click = Clip("click", impulse);
   }
   void TearDown() override {
-    GameStatusSource::Instance = nullptr;
-    SavedVolumeSource::Instance = nullptr;
+    GameStatusManager::Instance = nullptr;
+    SaveDataManager::Instance = nullptr;
     std::error_code ec;
     std::filesystem::remove_all(FixtureDir(), ec);
   }
@@ -120,8 +110,9 @@ class SoundManagerTest : public ::testing::Test {
 
   Engine engine;
   std::string level, click;
-  FakeStatus status;
-  FakeVolumes volumes;
+  // Stand-ins for the boot scene's services, made the live ones by a case.
+  GameStatusManager status;
+  SaveDataManager volumes;
 };
 
 TEST_F(SoundManagerTest, CueVolumeIsTheOptionTimesTheBaseTimesTheFactorReadAtEachCall) {
@@ -137,10 +128,10 @@ TEST_F(SoundManagerTest, CueVolumeIsTheOptionTimesTheBaseTimesTheFactorReadAtEac
   SoundManager* m = MakeManager({0.8f, 1.2f});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "saved " << c.saved.value_or(-1) << " factors " << c.volume << ", " << c.pitch);
-    SavedVolumeSource::Instance = nullptr;
+    SaveDataManager::Instance = nullptr;
     if (c.saved) {
-      volumes.se = *c.saved;
-      SavedVolumeSource::Instance = &volumes;
+      volumes.savedata.volumeSE = *c.saved;
+      SaveDataManager::Instance = &volumes;
     }
     m->PlaySE(SEName::DogStep, c.volume, c.pitch);
     const AudioSource& channel = *m->sourceSE[static_cast<std::size_t>(SEName::DogStep)];
@@ -149,10 +140,10 @@ TEST_F(SoundManagerTest, CueVolumeIsTheOptionTimesTheBaseTimesTheFactorReadAtEac
     EXPECT_FLOAT_EQ(channel.Pitch(), 1.2f * c.pitch);
   }
   // Without the save-data manager the last gain stays.
-  volumes.se = 3;
-  SavedVolumeSource::Instance = &volumes;
+  volumes.savedata.volumeSE = 3;
+  SaveDataManager::Instance = &volumes;
   m->PlaySE(SEName::Count);
-  SavedVolumeSource::Instance = nullptr;
+  SaveDataManager::Instance = nullptr;
   m->PlaySE(SEName::Count, 0.5f);
   EXPECT_FLOAT_EQ(m->sourceSE[static_cast<std::size_t>(SEName::Count)]->Volume(), 0.3f * (0.8f * 0.5f));
 }
@@ -168,10 +159,10 @@ TEST_F(SoundManagerTest, MusicVolumeIsTheOptionTimesTheLoopsBaseTimesTheDucking)
   EXPECT_FLOAT_EQ(m->originalBGMVolume, 0.6f);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "saved " << c.saved.value_or(-1) << " ducking " << c.ducking);
-    SavedVolumeSource::Instance = nullptr;
+    SaveDataManager::Instance = nullptr;
     if (c.saved) {
-      volumes.bgm = *c.saved;
-      SavedVolumeSource::Instance = &volumes;
+      volumes.savedata.volumeBGM = *c.saved;
+      SaveDataManager::Instance = &volumes;
     }
     m->SetBGMVolume(c.ducking);
     const float expected = c.expectedGain * (0.6f * c.ducking);
@@ -185,8 +176,8 @@ TEST_F(SoundManagerTest, MusicVolumeIsTheOptionTimesTheLoopsBaseTimesTheDucking)
 }
 
 TEST_F(SoundManagerTest, WithoutALoopChannelTheMusicVolumeIsLeftAlone) {
-  volumes.bgm = 2;
-  SavedVolumeSource::Instance = &volumes;
+  volumes.savedata.volumeBGM = 2;
+  SaveDataManager::Instance = &volumes;
   SoundManager* m = MakeManager({}, {}, {}, false);
   m->SetBGMVolume(0.3f);
   EXPECT_FLOAT_EQ(m->volumeBGM, 1.0f);
@@ -195,17 +186,20 @@ TEST_F(SoundManagerTest, WithoutALoopChannelTheMusicVolumeIsLeftAlone) {
 
 TEST_F(SoundManagerTest, StagesStartTheIntroAndTheLoopOnTheIntrosEndTitleAndMenuTheLoopAtOnce) {
   struct Case {
-    std::optional<int> status;  // none: no game status manager
+    std::optional<GameStatus> status;  // none: no game status manager
     bool intro;
   };
-  const Case cases[] = {{std::nullopt, true}, {3, true}, {14, true}, {GameStatusSource::kTitle, false},
-                        {GameStatusSource::kMainMenu, false}};
+  const Case cases[] = {{std::nullopt, true},
+                        {GameStatus::Stage01, true},
+                        {GameStatus::Stage12, true},
+                        {GameStatus::Title, false},
+                        {GameStatus::MainMenu, false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.status.value_or(-1));
-    GameStatusSource::Instance = nullptr;
+    SCOPED_TRACE(c.status ? GameStatusName(*c.status) : "no status manager");
+    GameStatusManager::Instance = nullptr;
     if (c.status) {
-      status.status = *c.status;
-      GameStatusSource::Instance = &status;
+      status.gameStatus = *c.status;
+      GameStatusManager::Instance = &status;
     }
     SoundManager* m = MakeManager();
     engine.Step(1.0f / 60.0f);  // the scene's first frame
@@ -284,34 +278,6 @@ TEST_F(SoundManagerTest, JinglesAndTheTitlesEndPlayTheirOwnChannels) {
   m->EndTitleBGM();
   EXPECT_FALSE(m->sourceBGM->IsPlaying());
   EXPECT_TRUE(m->sourceTailBGM->IsPlaying());
-}
-
-TEST_F(SoundManagerTest, IsTheDogsSoundSinkWhileItLives) {
-  struct Case {
-    DogSound dog;
-    SEName cue;
-  };
-  const Case cases[] = {{DogSound::DogBark, SEName::DogBark},
-                        {DogSound::DogCalled, SEName::DogCalled},
-                        {DogSound::DogStep, SEName::DogStep},
-                        {DogSound::DogStep_Water, SEName::DogStep_Water},
-                        {DogSound::SetPath, SEName::SetPath}};
-  SoundManager* m = MakeManager({0.8f, 1.2f});
-  ASSERT_EQ(DogSoundSink::Instance, m);
-  SavedVolumeSource::Instance = nullptr;
-  for (const Case& c : cases) DogSoundSink::Play(c.dog, 0.5f, 0.9f);
-  engine.Step(1.0f / 60.0f);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.cue));
-    const AudioSource& channel = *m->sourceSE[static_cast<std::size_t>(c.cue)];
-    EXPECT_TRUE(channel.IsPlaying());
-    EXPECT_FLOAT_EQ(channel.Volume(), 0.8f * 0.5f);
-    EXPECT_FLOAT_EQ(channel.Pitch(), 1.2f * 0.9f);
-  }
-  m->GetObject().Destroy();
-  engine.Step(1.0f / 60.0f);
-  EXPECT_EQ(DogSoundSink::Instance, nullptr) << "a gone manager is nobody's sink";
-  DogSoundSink::Play(DogSound::DogBark);  // and the dogs fall silent safely
 }
 
 TEST_F(SoundManagerTest, EmptySlotsAndCuesBeyondTheChannelsAreSilent) {

@@ -2,6 +2,7 @@
 // frame-rate windows, counting on through a pause, and shadows by level.
 #include "core/SystemManager.h"
 
+#include "core/SaveDataManager.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsLevel.h"
 #include "platform/Lighting.h"
@@ -118,15 +119,11 @@ TEST_F(SystemManagerTest, GraphicLevelSetsTheSunsShadows) {
 }
 
 TEST_F(SystemManagerTest, SavedLevelReplacesTheScenesLevel) {
-  struct Saved final : SavedGraphicsLevel {
-    bool TryGetGraphicLevel(int& _level) const override {
-      _level = 3;
-      return true;
-    }
-  } saved;
-  SavedGraphicsLevel::Instance = &saved;
+  SaveDataManager saved;
+  saved.savedata.graphicLevel = 3;
+  SaveDataManager::Instance = &saved;
   SystemManager* clock = Load(0);
-  SavedGraphicsLevel::Instance = nullptr;
+  SaveDataManager::Instance = nullptr;
   ASSERT_NE(clock, nullptr);
   EXPECT_EQ(clock->graphicLevel, 3);
   const Light* sun = Sun();
@@ -135,17 +132,13 @@ TEST_F(SystemManagerTest, SavedLevelReplacesTheScenesLevel) {
 }
 
 TEST_F(SystemManagerTest, AForcedLevelWinsOverTheSavedOne) {
-  struct Saved final : SavedGraphicsLevel {
-    bool TryGetGraphicLevel(int& _level) const override {
-      _level = 3;
-      return true;
-    }
-  } saved;
-  SavedGraphicsLevel::Instance = &saved;
+  SaveDataManager saved;
+  saved.savedata.graphicLevel = 3;
+  SaveDataManager::Instance = &saved;
   graphics::SetLevelOverride(1);
   SystemManager* clock = Load(4);
   graphics::ClearLevelOverride();
-  SavedGraphicsLevel::Instance = nullptr;
+  SaveDataManager::Instance = nullptr;
   ASSERT_NE(clock, nullptr);
   EXPECT_EQ(clock->graphicLevel, 1);
   const Light* sun = Sun();

@@ -6,9 +6,8 @@
 #include "DogField.h"
 #include "common/Quat.h"
 #include "core/SystemManager.h"
-#include "herding/DogEffectSink.h"
+#include "herding/CueTally.h"
 #include "herding/DogManager.h"
-#include "herding/DogSoundSink.h"
 #include "herding/EnemyAlert.h"
 #include "herding/FlockSource.h"
 #include "herding/ShephardSource.h"
@@ -22,6 +21,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace pasture {
@@ -30,7 +30,7 @@ namespace {
 constexpr float k60 = 1.0f / 60;
 using S = DogController::DogStatus;
 
-constexpr const char* kField = R"({"objects": [
+const std::string kField = R"({"objects": [
   {"name": "Ground", "components": [{"type": "Geometry", "shape": "plane", "size": [80, 0, 80]}]},
   {"id": "cam", "name": "Camera", "position": [30, 10, 0], "components": [{"type": "Camera"}]},
   {"id": "folder", "name": "Folder"},
@@ -45,8 +45,8 @@ constexpr const char* kField = R"({"objects": [
    "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "DogController"}]},
   {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog", "other"],
                                    "activeTimeLength": {"min": 1, "max": 1}, "waitTimeLength": {"min": 2, "max": 2},
-                                   "followingDist": {"min": 2, "max": 5}}]}
-]})";
+                                   "followingDist": {"min": 2, "max": 5}}]},)" +
+                            std::string(kCueManagers) + "\n]}";
 
 struct Shephards final : ShephardSource {
   ObjectController* shephard = nullptr;
@@ -75,43 +75,6 @@ struct Enemies final : EnemyAlert {
   }
 };
 
-struct Sounds final : DogSoundSink {
-  std::vector<std::pair<DogSound, float>> played;  // with the frame's corrected count
-  void PlaySE(DogSound _name, float _volume, float _pitch) override {
-    EXPECT_GT(_volume, 0.0f);
-    EXPECT_GT(_pitch, 0.0f);
-    played.emplace_back(_name, SystemManager::Instance->CorrectedFramecount());
-  }
-  std::vector<float> Frames(DogSound _name) const {
-    std::vector<float> out;
-    for (const auto& [name, frame] : played) {
-      if (name == _name) out.push_back(frame);
-    }
-    return out;
-  }
-};
-
-struct Shown {
-  DogEffect type;
-  Vec3 position;
-  float scale;
-  float speed;
-};
-
-struct Effects final : DogEffectSink {
-  std::vector<Shown> shown;
-  void Play(DogEffect _type, Vec3 _position, float _scale, float _speed) override {
-    shown.push_back({_type, _position, _scale, _speed});
-  }
-  std::vector<Shown> Of(DogEffect _type) const {
-    std::vector<Shown> out;
-    for (const Shown& s : shown) {
-      if (s.type == _type) out.push_back(s);
-    }
-    return out;
-  }
-};
-
 void ExpectFlat(Vec3 actual, Vec3 expected, float tolerance = 0.05f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
@@ -128,8 +91,6 @@ class DogControllerTest : public ::testing::Test {
     ShephardSource::Instance = &shephards;
     FlockSource::Instance = &flock;
     EnemyAlert::Instance = &enemies;
-    DogSoundSink::Instance = &sounds;
-    DogEffectSink::Instance = &effects;
     engine.Step(k60);
     manager = DogManager::Instance;
     ASSERT_NE(manager, nullptr);
@@ -148,8 +109,6 @@ class DogControllerTest : public ::testing::Test {
     ShephardSource::Instance = nullptr;
     FlockSource::Instance = nullptr;
     EnemyAlert::Instance = nullptr;
-    DogSoundSink::Instance = nullptr;
-    DogEffectSink::Instance = nullptr;
     log::SetEchoEnabled(true);
   }
 
@@ -159,6 +118,7 @@ class DogControllerTest : public ::testing::Test {
   bool RunUntil(F _done, float _seconds) {
     for (int i = 0; i < static_cast<int>(_seconds / k60); ++i) {
       engine.Step(k60);
+      cues.Take();
       if (_done()) return true;
     }
     return false;
@@ -174,8 +134,7 @@ class DogControllerTest : public ::testing::Test {
   Shephards shephards;
   Flock flock;
   Enemies enemies;
-  Sounds sounds;
-  Effects effects;
+  CueTally cues;
   ObjectController* shephard = nullptr;
   DogManager* manager = nullptr;
   DogController* dog = nullptr;
@@ -291,8 +250,8 @@ TEST_F(DogControllerTest, ABarkOnArrivalThenTheQueueGoesOn) {
   ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::Barking; }, 2.0f));
   const Vec3 at = dog->Position();
   ExpectFlat(at, {0, 0, 4}, 0.15f);
-  EXPECT_EQ(sounds.Frames(DogSound::DogBark).size(), 1u);
-  const std::vector<Shown> rings = effects.Of(DogEffect::DogBarking);
+  EXPECT_EQ(cues.Frames(SEName::DogBark).size(), 1u);
+  const std::vector<ShownEffect> rings = cues.Of(EffectType::DogBarking);
   ASSERT_EQ(rings.size(), 1u);
   EXPECT_FLOAT_EQ(rings[0].scale, 9.0f * 1.4f / 15.0f);
   EXPECT_EQ(rings[0].speed, 3.0f);
@@ -342,11 +301,11 @@ TEST_F(DogControllerTest, PickingTheDogEmptiesItsQueueAndACommandWaitsForTheReac
   EXPECT_EQ(dog->dogStatus, S::Selected);
   EXPECT_EQ(dog->remainTime, 0.5f);
   EXPECT_EQ(Queued(*dog), 0u);
-  EXPECT_EQ(sounds.Frames(DogSound::DogCalled).size(), 1u);
+  EXPECT_EQ(cues.Frames(SEName::DogCalled).size(), 1u);
   const Vec3 facing = dog->GetObject().Forward();
   EXPECT_GT(facing.x, 0.99f) << "towards the camera at (30, 10, 0), upright";
   dog->Selected();
-  EXPECT_EQ(sounds.Frames(DogSound::DogCalled).size(), 1u) << "already picked: nothing";
+  EXPECT_EQ(cues.Frames(SEName::DogCalled).size(), 1u) << "already picked: nothing";
 
   engine.Step(k60);
   EXPECT_FALSE(marker) << "its markers are gone";
@@ -420,19 +379,18 @@ TEST_F(DogControllerTest, StepsAndRunningEffectsOnLandAndInWater) {
     const char* what;
     bool inWater;
     bool goaled;
-    DogSound step;
-    DogEffect effect;
+    SEName step;
+    EffectType effect;
   };
   const Case cases[] = {
-      {"on land", false, false, DogSound::DogStep, DogEffect::DogRunning},
-      {"in water", true, false, DogSound::DogStep_Water, DogEffect::WaterSplash},
-      {"after the goal: no steps", false, true, DogSound::DogStep, DogEffect::DogRunning},
+      {"on land", false, false, SEName::DogStep, EffectType::DogRunning},
+      {"in water", true, false, SEName::DogStep_Water, EffectType::WaterSplash},
+      {"after the goal: no steps", false, true, SEName::DogStep, EffectType::DogRunning},
   };
   const TriggerContact water{engine.FindObject("Ground"), nullptr, ObjectController::kWaterLayer, "", nullptr};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    sounds.played.clear();
-    effects.shown.clear();
+    cues.Clear();
     manager->hasGoaled = c.goaled;
     dog->SetPosition(vec::Zero);
     dog->SetRotation(Quat(1, 0, 0, 0));
@@ -444,14 +402,14 @@ TEST_F(DogControllerTest, StepsAndRunningEffectsOnLandAndInWater) {
     if (c.inWater) dog->OnTriggerStay(water);
     Run(1.0f);
     // 6 units in a second: steps at 0.7, 1.7 ... 5.7 units.
-    EXPECT_EQ(sounds.Frames(c.step).size(), c.goaled ? 0u : 6u);
-    const std::vector<Shown> shown = effects.Of(c.effect);
+    EXPECT_EQ(cues.Frames(c.step).size(), c.goaled ? 0u : 6u);
+    const std::vector<ShownEffect> shown = cues.Of(c.effect);
     ASSERT_GE(shown.size(), 9u);
     EXPECT_LE(shown.size(), 11u) << "one per 5 corrected frames or so while running";
     EXPECT_EQ(shown[0].scale, c.inWater ? 1.0f : 0.5f);
     EXPECT_EQ(shown[0].speed, c.inWater ? 1.0f : 10.0f);
     dog->OnTriggerExit(water);
-    EXPECT_EQ(dog->effectType, DogEffect::DogRunning);
+    EXPECT_EQ(dog->effectType, EffectType::DogRunning);
   }
 }
 

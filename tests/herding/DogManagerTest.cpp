@@ -8,7 +8,7 @@
 #include "core/SaveDataManager.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
-#include "herding/DogSoundSink.h"
+#include "herding/CueTally.h"
 #include "herding/MarkingController.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -46,26 +46,11 @@ std::string Stage() {
    "components": [{"type": "SphereCollider", "radius": 0.8}, {"type": "NavMeshAgent", "updatePosition": false},
                   {"type": "DogController", "pathTemplete": "templete"}]},
   {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog0", "dog1"], "pathControllerObj": "preview",
-                                   "timeToBarking": {"min": 0.25, "max": 2}}]}
-]})";
+                                   "timeToBarking": {"min": 0.25, "max": 2}}]},)";
+  s += kCueManagers;
+  s += "\n]}";
   return s;
 }
-
-struct Cue {
-  DogSound name;
-  float volume;
-  float pitch;
-};
-
-struct FakeSound final : DogSoundSink {
-  std::vector<Cue> cues;
-  void PlaySE(DogSound _name, float _volume, float _pitch) override { cues.push_back({_name, _volume, _pitch}); }
-  int Count(DogSound _name) const {
-    int n = 0;
-    for (const Cue& c : cues) n += c.name == _name ? 1 : 0;
-    return n;
-  }
-};
 
 class DogManagerTest : public ::testing::Test {
  protected:
@@ -74,7 +59,6 @@ class DogManagerTest : public ::testing::Test {
     input::Reset();
     engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
     ASSERT_NE(engine.Scenes().LoadFromText("Stage", Stage()), nullptr) << testing::PrintToString(capture.Errors());
-    DogSoundSink::Instance = &sound;
     Frame();
     manager = DogManager::Instance;
     ASSERT_NE(manager, nullptr);
@@ -85,13 +69,13 @@ class DogManagerTest : public ::testing::Test {
     preview = engine.FindObject("Preview");
   }
   void TearDown() override {
-    DogSoundSink::Instance = nullptr;
     input::Reset();
     log::SetEchoEnabled(true);
   }
 
   void Frame() {
     engine.Step(k60);
+    cues.Take();
     input::NewFrame();
   }
   // The screen pixel that shows `_world`: the camera gives render pixels,
@@ -115,7 +99,7 @@ class DogManagerTest : public ::testing::Test {
 
   Engine engine;
   log::Capture capture;
-  FakeSound sound;
+  CueTally cues;
   DogManager* manager = nullptr;
   std::array<DogController*, 2> dogs{};
   Camera* camera = nullptr;
@@ -163,7 +147,7 @@ TEST_F(DogManagerTest, ATapQueuesAnOrderedPointForTheActiveDog) {
   EXPECT_EQ(dogs[0]->pathManager->PathPriority(), PathPriority::Ordered);
   EXPECT_EQ(dogs[0]->dogStatus, DogController::DogStatus::MovingToPath);
   EXPECT_TRUE(Queued(*dogs[1]).empty());
-  EXPECT_EQ(sound.Count(DogSound::SetPath), 1);
+  EXPECT_EQ(cues.Count(SEName::SetPath), 1);
   EXPECT_EQ(manager->pressingTime, 0.0f);
 }
 
@@ -215,7 +199,7 @@ TEST_F(DogManagerTest, TouchingADogSelectsItAndTheReleaseStillQueuesBehindIt) {
   EXPECT_TRUE(manager->callUIAnimation);
   EXPECT_EQ(dogs[1]->dogStatus, DogController::DogStatus::Selected);
   EXPECT_EQ(dogs[0]->dogStatus, DogController::DogStatus::Staying);
-  EXPECT_EQ(sound.Count(DogSound::DogCalled), 1);
+  EXPECT_EQ(cues.Count(SEName::DogCalled), 1);
   Frame();
   EXPECT_FALSE(manager->callUIAnimation) << "only in the frame of the selection";
 
@@ -252,11 +236,11 @@ TEST_F(DogManagerTest, WhatQueuesNothing) {
     manager->activeIndex = c.activeIndex;
     manager->hasGoaled = c.goaled;
     save->savedata.completeTutorial = c.tutorialDone;
-    sound.cues.clear();
+    cues.Clear();
     Press(c.screen, 2);
     EXPECT_EQ(Queued(*dogs[0]).size(), c.queues ? 1u : 0u);
     EXPECT_TRUE(Queued(*dogs[1]).empty());
-    EXPECT_EQ(sound.Count(DogSound::SetPath), c.queues ? 1 : 0);
+    EXPECT_EQ(cues.Count(SEName::SetPath), c.queues ? 1 : 0);
     EXPECT_FALSE(preview->ActiveSelf());
   }
 }

@@ -12,8 +12,8 @@
 #include "core/FadeScreenController.h"
 #include "core/SaveDataManager.h"
 #include "core/SystemManager.h"
+#include "herding/CueTally.h"
 #include "herding/DogManager.h"
-#include "herding/DogSoundSink.h"
 #include "herding/TutorialCollisionController.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -80,13 +80,8 @@ std::string Scene(bool _withSave) {
      "Step4/Hint:RectTransform": {"anchoredPosition": )" + at(kHint4) + R"(}}})";
   if (_withSave) s += R"(,
   {"name": "Save", "components": [{"type": "SaveDataManager"}]})";
-  return s + "\n]}";
+  return s + ",\n" + kCueManagers + "\n]}";
 }
-
-struct FakeSound final : DogSoundSink {
-  int setPath = 0;
-  void PlaySE(DogSound _name, float, float) override { setPath += _name == DogSound::SetPath ? 1 : 0; }
-};
 
 class TutorialTest : public ::testing::Test {
  protected:
@@ -97,7 +92,6 @@ class TutorialTest : public ::testing::Test {
     engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
     ASSERT_NE(engine.Scenes().LoadFromText("Stage", Scene(_withSave)), nullptr)
         << testing::PrintToString(capture.Errors());
-    DogSoundSink::Instance = &sound;
     Frame();
     tutorial = TutorialManager::Instance;
     fade = FadeScreenController::Instance;
@@ -112,13 +106,13 @@ class TutorialTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_TRUE(capture.Errors().empty()) << testing::PrintToString(capture.Errors());
-    DogSoundSink::Instance = nullptr;
     input::Reset();
     log::SetEchoEnabled(true);
   }
 
   void Frame() {
     engine.Step(kDt);
+    cues.Take();
     input::NewFrame();
   }
   // Frames until `_done` (at most four seconds); false if it never came.
@@ -159,7 +153,7 @@ class TutorialTest : public ::testing::Test {
   testsupport::TempFolder data;
   Engine engine;
   log::Capture capture;
-  FakeSound sound;
+  CueTally cues;
   TutorialManager* tutorial = nullptr;
   FadeScreenController* fade = nullptr;
   DogManager* dogs = nullptr;
@@ -200,7 +194,7 @@ TEST_F(TutorialTest, AStepHoldsTheStageFromItsStartUntilItsDimmingHasFadedOut) {
   EXPECT_EQ(queued[0]->barkingPower, 0.0f);
   ASSERT_NE(queued[0]->pathControllerObject.Get(), nullptr);
   EXPECT_TRUE(queued[0]->pathControllerObject->animationInPause) << "its marker shows through the pause";
-  EXPECT_EQ(sound.setPath, 1);
+  EXPECT_EQ(cues.Count(SEName::SetPath), 1);
   // The stage stays held until the dimming has gone (the flag still tells
   // of the dimming for the frame before the fade-out begins).
   int framesAfterCleared = -1;
@@ -299,7 +293,7 @@ TEST_P(TutorialLongPress, CountsOnlyAWholeSecondOnTheHint) {
   EXPECT_TRUE(previewShown) << "the preview showed under the hint while it was held";
   EXPECT_FLOAT_EQ(previewPower, queued[0]->barkingPower) << "and its ring the strength the release queued";
   EXPECT_FALSE(preview->ActiveSelf());
-  EXPECT_EQ(sound.setPath, 1);
+  EXPECT_EQ(cues.Count(SEName::SetPath), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -335,7 +329,7 @@ TEST_F(TutorialTest, ATapWhoseRayMissesTheGroundStillEndsItsStepAndALongPressThe
   ASSERT_TRUE(RunUntil([&] { return !Paused(); }));
   EXPECT_TRUE(tutorial->Finished(0));
   EXPECT_TRUE(Queued().empty()) << "the dog simply gets no point";
-  EXPECT_EQ(sound.setPath, 0);
+  EXPECT_EQ(cues.Count(SEName::SetPath), 0);
 
   Show(TutorialManager::kLongPressStep);
   HintRect(TutorialManager::kLongPressStep).anchoredPosition = kOffTheField;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "herding/LerpMode.h"
+#include "core/LerpMode.h"
 
 namespace pasture {
 

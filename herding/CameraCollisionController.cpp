@@ -1,5 +1,5 @@
 // The shepherd entering a camera volume: new shots, dogs back to his side.
-#include "camera/CameraCollisionController.h"
+#include "herding/CameraCollisionController.h"
 
 #include "camera/CameraManager.h"
 #include "herding/DogController.h"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "camera/CameraControllObject.h"
+#include "herding/ActorLayer.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
@@ -16,7 +17,7 @@ class CameraCollisionController : public Component {
 
  public:
   /// Layer of the shepherd, the only body that sets a volume off.
-  static constexpr int kShephardLayer = 11;
+  static constexpr int kShephardLayer = ActorLayer::kShephard;
 
   /// The shots this volume queues, in order; may be empty.
   std::vector<Ref<CameraControllObject>> cameraControllObjects;

@@ -1,7 +1,7 @@
 // Camera volumes: the shepherd walking in replaces the camera program with
 // the volume's shots and calls the dogs back; other bodies change nothing;
 // a volume without shots only calls the dogs.
-#include "camera/CameraCollisionController.h"
+#include "herding/CameraCollisionController.h"
 
 #include "camera/CameraManager.h"
 #include "herding/DogController.h"

@@ -1,6 +1,6 @@
 // Easing curves, direction blends, vector angles and range bounds.
-#include "herding/FloatMinMax.h"
-#include "herding/MathHelper.h"
+#include "core/FloatMinMax.h"
+#include "core/MathHelper.h"
 
 #include <gtest/gtest.h>
 

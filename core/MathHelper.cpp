@@ -1,5 +1,5 @@
 // Easing curves and direction helpers.
-#include "herding/MathHelper.h"
+#include "core/MathHelper.h"
 
 #include "common/Quat.h"
 
