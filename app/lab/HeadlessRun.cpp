@@ -130,6 +130,7 @@ RunResult RunHeadless(const RunOptions& o) {
       op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     }
     TapScript taps(o);
+    bool reached = false;
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
 
@@ -144,6 +145,9 @@ RunResult RunHeadless(const RunOptions& o) {
       if (autoplay) autoplay->Feed(dt);
       taps.Feed(static_cast<double>(frame) * o.dt, o.dt, static_cast<float>(screen::Size().y));
       engine.Step(dt);
+      // Reached through the boot, the scene may be left again (the menu
+      // button, a restart): it counts as loaded once it was there.
+      reached = reached || (op == nullptr && SceneLoaded(engine, o.scene));
       ++frame;
       if (op && op->IsDone() && !op->Succeeded()) break;
       if (run::ResultsDue()) {
@@ -158,7 +162,7 @@ RunResult RunHeadless(const RunOptions& o) {
       }
       if (!o.seconds && autoplay && autoplay->Finished()) break;
     }
-    if (op ? (!op->IsDone() || !op->Succeeded()) : !SceneLoaded(engine, o.scene)) result.failed = true;
+    if (op ? (!op->IsDone() || !op->Succeeded()) : !reached) result.failed = true;
 
     result.summary["frames"] = frame;
     result.summary["seconds"] = static_cast<double>(frame) * o.dt;

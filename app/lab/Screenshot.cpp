@@ -113,6 +113,7 @@ ShotResult TakeShot(const ShotOptions& o) {
       op = engine.Scenes().LoadAsync(o.scene, LoadMode::Single);
     }
     TapScript taps(o);
+    bool reached = false;
     std::optional<Autoplay> autoplay;
     if (o.autoplay) autoplay.emplace(o.seed);
     // The load finishes at the start of the first frame; run at least that one.
@@ -125,9 +126,12 @@ ShotResult TakeShot(const ShotOptions& o) {
       if (autoplay) autoplay->Feed(dt);
       taps.Feed(static_cast<double>(f) * o.dt, o.dt, static_cast<float>(o.height));
       engine.Step(dt);
+      // Reached through the boot, the scene may be left again (the menu
+      // button, a restart): it counts as loaded once it was there.
+      reached = reached || (op == nullptr && SceneLoaded(engine, o.scene));
       if (op && op->IsDone() && !op->Succeeded()) break;
     }
-    if (op ? (!op->IsDone() || !op->Succeeded()) : !SceneLoaded(engine, o.scene)) {
+    if (op ? (!op->IsDone() || !op->Succeeded()) : !reached) {
       return fail("scene " + o.scene + " did not load");
     }
     if (!render->ReadPixels(pixels, width, height)) return fail("the picture could not be read back");

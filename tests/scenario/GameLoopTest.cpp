@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 namespace pasture::scenario {
 namespace {
 
@@ -34,6 +37,22 @@ TEST(GameLoopScenario, AFreshPlayerClearsTheFirstStageAndTheSaveKeepsIt) {
   EXPECT_TRUE(record["measuredLevel"].get<bool>()) << "the title measured the frame rate";
   EXPECT_EQ(record["graphicLevel"], 0) << "a steady 60 frames per second is the richest level";
   EXPECT_TRUE(record["completeTutorial"].get<bool>());
+}
+
+TEST(GameLoopScenario, LeavingAStageFromThePauseScreenForTheMenuIsNoFailure) {
+  testsupport::TempFolder data;
+  const std::string folder = data.Path() + "/SaveData";
+  ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+  testsupport::WriteWhole(data.Path() + "/record.json", R"({"completeTutorial": true, "measuredLevel": true})");
+  ASSERT_EQ(RunLab("save write '" + folder + "/SaveData.dat' < '" + data.Path() + "/record.json'").exitCode, 0);
+  // Escape opens the pause screen; its menu button sits at (960, 840) of the
+  // 1920 x 1080 headless screen.
+  const LabOutput out =
+      RunLab("run Stage01 --boot --seconds 30 --escape 20 --tap 23:960:840 --data-dir '" + data.Path() + "'");
+  ASSERT_TRUE(out.parsed);
+  EXPECT_EQ(out.exitCode, 0) << "the stage was reached, then left as a player leaves it";
+  EXPECT_TRUE(out.summary["errors"].empty()) << out.summary["errors"].dump();
+  EXPECT_EQ(out.summary["gameStatus"], "MainMenu");
 }
 
 }  // namespace
