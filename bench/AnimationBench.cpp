@@ -10,7 +10,7 @@
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "platform/ModelParts.h"
+#include "rendering/models/ModelParts.h"
 
 namespace pasture {
 namespace {

@@ -1,6 +1,8 @@
 // JSON for scenes, prefabs, settings and records, with keys kept in the order
 // they were written. The one header through which the game reaches the JSON
-// library.
+// library. Its value type is part of the engine's interface: the game builds
+// and reads records and run summaries as `Json`, so the build links the
+// library to platform PUBLIC and every layer above may use this header.
 #pragma once
 
 #include <nlohmann/json.hpp>

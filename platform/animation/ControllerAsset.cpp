@@ -17,13 +17,6 @@
 namespace pasture {
 namespace animation_detail {
 
-// The actor clips are compiled into the engine's static library; naming these
-// here makes the linker keep their files, whose registrations would otherwise
-// be dropped because nothing else refers to them.
-void LinkQuadrupedClips();
-void LinkShepherdClips();
-void LinkHandClips();
-
 namespace {
 
 std::vector<ProceduralClip>& ClipRegistry() {
@@ -583,9 +576,6 @@ std::shared_ptr<const AnimatorController> Parse(std::string_view name, std::stri
 }  // namespace
 
 const ProceduralClip* FindProceduralClip(std::string_view name) {
-  LinkQuadrupedClips();
-  LinkShepherdClips();
-  LinkHandClips();
   for (const ProceduralClip& clip : ClipRegistry()) {
     if (name == clip.name) return &clip;
   }

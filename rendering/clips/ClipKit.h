@@ -10,9 +10,9 @@
 #include "common/Quat.h"
 #include "common/Vec.h"
 #include "platform/Animation.h"
-#include "platform/ModelParts.h"
+#include "rendering/models/ModelParts.h"
 
-namespace pasture::animation_detail::kit {
+namespace pasture::clips::kit {
 
 inline constexpr float kTau = 6.2831853f;
 inline constexpr float kPi = 3.1415927f;
@@ -151,4 +151,4 @@ inline void Ears(ClipContext& ctx, const Quadruped& q, float flop, float back) {
   ctx.Turn(q.earR, {-back, 0.0f, -flop});
 }
 
-}  // namespace pasture::animation_detail::kit
+}  // namespace pasture::clips::kit

@@ -1,6 +1,6 @@
 // The part names and pivots that actor models are built with, so that the
-// procedural clips of the default controllers (assets/animation/) find and
-// move them. A model builder names its objects after these and places each
+// procedural clips of rendering/clips/, which the default controllers
+// (assets/animation/) play, find and move them. A model builder names its objects after these and places each
 // pivot (the object's origin) where the part turns.
 //
 // Frames: every part's axes follow the actor's at rest: +z forward (the nose),

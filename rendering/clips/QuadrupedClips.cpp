@@ -1,14 +1,11 @@
 // The four-legged actors' procedural clips: sheep, dogs and enemies, each on the
-// part names of platform/ModelParts.h. The controllers in assets/animation/
+// part names of rendering/models/ModelParts.h. The controllers in assets/animation/
 // choose among them by the "CurrentMotion" (and "WaitMotion", "FaceMotion")
 // values that the actor code sets. Walks and runs are one stride cycle long at
 // speed 1, because the actors scale the playback speed with their walking speed.
-#include "platform/animation/ClipKit.h"
+#include "rendering/clips/ClipKit.h"
 
-namespace pasture::animation_detail {
-
-void LinkQuadrupedClips() {}
-
+namespace pasture::clips {
 namespace {
 
 using namespace kit;
@@ -618,4 +615,4 @@ PASTURE_REGISTER_CLIP("Enemy/Hold", EnemyHold, .length = 0.8f);
 PASTURE_REGISTER_CLIP("Enemy/Eat", EnemyEat, .length = 0.4f);
 
 }  // namespace
-}  // namespace pasture::animation_detail
+}  // namespace pasture::clips

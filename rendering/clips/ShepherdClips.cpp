@@ -1,12 +1,9 @@
-// The shepherd's procedural clips on the part names of platform/ModelParts.h:
+// The shepherd's procedural clips on the part names of rendering/models/ModelParts.h:
 // standing, walking with his crook, and the goal sequence, whose two one-shot
 // gestures end in events that step "CurrentMotion" on (see Shepherd.json).
-#include "platform/animation/ClipKit.h"
+#include "rendering/clips/ClipKit.h"
 
-namespace pasture::animation_detail {
-
-void LinkShepherdClips() {}
-
+namespace pasture::clips {
 namespace {
 
 using namespace kit;
@@ -117,4 +114,4 @@ PASTURE_REGISTER_CLIP("Shepherd/Wave", ShepherdWave, .length = 2.0f, .loop = fal
 PASTURE_REGISTER_CLIP("Shepherd/Happy", ShepherdHappy, .length = 2.0f);
 
 }  // namespace
-}  // namespace pasture::animation_detail
+}  // namespace pasture::clips

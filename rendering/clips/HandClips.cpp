@@ -2,12 +2,9 @@
 // the target (the slam ends exactly at contact, where the troll code sets off
 // the blast), and the squash and withdrawal back to the raised pose. The rest
 // pose of "Hand" is the palm lying on the ground at the target.
-#include "platform/animation/ClipKit.h"
+#include "rendering/clips/ClipKit.h"
 
-namespace pasture::animation_detail {
-
-void LinkHandClips() {}
-
+namespace pasture::clips {
 namespace {
 
 using namespace kit;
@@ -91,4 +88,4 @@ PASTURE_REGISTER_CLIP("TrollHand/Slam", HandSlam, .length = 0.25f, .loop = false
 PASTURE_REGISTER_CLIP("TrollHand/Withdraw", HandWithdraw, .length = 1.0f, .loop = false);
 
 }  // namespace
-}  // namespace pasture::animation_detail
+}  // namespace pasture::clips
