@@ -6,9 +6,10 @@
 #include "BenchStage.h"
 
 #include "core/SystemManager.h"
-#include "herding/NeighbourQuery.h"
 #include "herding/ObjectController.h"
 #include "herding/PathManager.h"
+#include "herding/SheepController.h"
+#include "herding/SheepManager.h"
 #include "platform/Engine.h"
 #include "platform/Geometry.h"
 #include "platform/Log.h"
@@ -62,6 +63,7 @@ std::string StageText() {
   }
   text += R"(
     {"name": "Clock", "components": [{"type": "SystemManager"}]},
+    {"name": "Flock", "components": [{"type": "SheepManager"}]},
     {"name": "Runner", "position": [)" +
           Num(-60.0f) + ", " + Num(OnGround(-60, 0).y) + R"(, 0],
      "components": [{"type": "NavMeshAgent"}, {"type": "ObjectController", "objectType": 1}]}
@@ -69,21 +71,12 @@ std::string StageText() {
   return text;
 }
 
-// Hands every actor the next one in the list as its neighbour: a fixed O(1)
-// answer, so that the push is computed without timing a flock search.
-struct RingNeighbours final : NeighbourQuery {
-  std::vector<ObjectController*> actors;
-  ObjectController* GetNearestObject(ObjectController& _objectController, float, ObjectType) override {
-    const auto i = static_cast<std::size_t>(_objectController.index);
-    return actors[(i + 1) % actors.size()];
-  }
-};
-
 struct Stage {
   Engine engine;
   ObjectController* runner = nullptr;
-  std::vector<ObjectController*> walkers;
-  RingNeighbours neighbours;
+  SheepManager* flock = nullptr;
+  /// Sheep of the flock, so that their push asks its neighbour search.
+  std::vector<SheepController*> walkers;
 
   Stage() {
     log::SetEchoLevel(log::Level::Error);
@@ -95,20 +88,20 @@ struct Stage {
       const float z = -90.0f + 180.0f * static_cast<float>(i / 40) / 24.0f;
       Object* o = engine.CreateObject("Walker");
       o->SetPosition(OnGround(x, z));
-      auto* actor = o->AddComponent<ObjectController>();
-      actor->index = i;
-      actor->currentSpeed = 3.0f;
-      actor->applySmoothTurn = i % 2 == 0;
-      walkers.push_back(actor);
-      neighbours.actors.push_back(actor);
+      walkers.push_back(o->AddComponent<SheepController>());
     }
     engine.Step(kFrame);  // starts every actor; the frame step is now one 1/60-s frame
+    flock = SheepManager::Instance;
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+      walkers[i]->currentSpeed = 3.0f;
+      walkers[i]->applySmoothTurn = i % 2 == 0;
+    }
   }
 };
 
 Stage* TheStage(benchmark::State& state) {
   static const std::unique_ptr<Stage> stage = std::make_unique<Stage>();
-  if (stage->runner == nullptr || !stage->runner->pathManager) {
+  if (stage->runner == nullptr || !stage->runner->pathManager || stage->flock == nullptr) {
     state.SkipWithError("stage did not load");
     return nullptr;
   }
@@ -230,14 +223,14 @@ void BM_PathGetNextPathPoint(benchmark::State& state) {
 BENCHMARK(BM_PathGetNextPathPoint);
 
 // One frame of 1,000 actors each taking its next point and walking a step,
-// pushed by a neighbour. Each walks round its own square of four points and
-// queues the square again when it is done.
+// pushed by its nearest neighbour as the flock's search finds it (FlockBench
+// times that search on its own). Each walks round its own square of four
+// points and queues the square again when it is done.
 void BM_MovingThousandActorsOneFrame(benchmark::State& state) {
   Stage* stage = TheStage(state);
   if (stage == nullptr) return;
-  NeighbourQuery::Instance = &stage->neighbours;
   const auto frame = [&] {
-    for (ObjectController* actor : stage->walkers) {
+    for (SheepController* actor : stage->walkers) {
       actor->movingVector = vec::Zero;
       actor->GetCurrentPath(false, true);
       if (actor->currentPath == nullptr) {
@@ -248,6 +241,7 @@ void BM_MovingThousandActorsOneFrame(benchmark::State& state) {
         actor->GetCurrentPath(false, true);
       }
       actor->UpdateMoving();
+      stage->flock->Moved(*actor);
     }
   };
   for (int i = 0; i < 600; ++i) frame();  // ten seconds: every square queued and walked at least once
@@ -256,7 +250,6 @@ void BM_MovingThousandActorsOneFrame(benchmark::State& state) {
   state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - before) /
                              static_cast<double>(state.iterations());
   state.counters["actors"] = kActors;
-  NeighbourQuery::Instance = nullptr;
 }
 BENCHMARK(BM_MovingThousandActorsOneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -21,11 +21,7 @@ void AreaManager::Fields(FieldVisitor& v) {
   v("firstPathesQueued", firstPathesQueued);
 }
 
-void AreaManager::Awake() {
-  Instance = this;
-  // Who the shepherd is is known here first hand; the flock only stands in.
-  ShephardSource::Instance = this;
-}
+void AreaManager::Awake() { Instance = this; }
 
 void AreaManager::Start() {
   for (std::size_t i = 0; i < areas.size(); ++i) {
@@ -50,7 +46,6 @@ void AreaManager::QueueFirstPathes() {
 
 void AreaManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (ShephardSource::Instance == this) ShephardSource::Instance = nullptr;
 }
 
 AreaController* AreaManager::GetActiveLastArea() const {

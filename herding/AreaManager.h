@@ -4,7 +4,6 @@
 #pragma once
 
 #include "herding/AreaController.h"
-#include "herding/ShephardSource.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/RunReport.h"
@@ -13,9 +12,10 @@
 
 namespace pasture {
 
+class ObjectController;
 class ShephardController;
 
-class AreaManager : public Component, public ShephardSource, public RunReporter {
+class AreaManager : public Component, public RunReporter {
   PASTURE_COMPONENT(AreaManager)
 
  public:
@@ -36,7 +36,9 @@ class AreaManager : public Component, public ShephardSource, public RunReporter 
   /// The first area in route order whose object is active, or null.
   AreaController* GetActiveLastArea() const;
 
-  ObjectController* Shephard() const override;
+  /// The stage's shepherd as the dogs and the flock's neighbour search see
+  /// him, or null; where a scene has no area manager they take the flock's.
+  ObjectController* Shephard() const;
   void Report(Json& summary) const override;
 
   AreaManager() = default;

@@ -6,10 +6,10 @@
 #include "core/EffectManager.h"
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
+#include "herding/AreaManager.h"
 #include "herding/DogManager.h"
 #include "herding/EnemyAlert.h"
-#include "herding/FlockSource.h"
-#include "herding/ShephardSource.h"
+#include "herding/SheepManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Lighting.h"
@@ -77,7 +77,11 @@ void DogController::Start() {
 }
 
 ObjectController* DogController::FindShephard() {
-  if (ShephardSource::Instance != nullptr) shepherd = ShephardSource::Instance->Shephard();
+  if (const AreaManager* areas = AreaManager::Instance) {
+    shepherd = areas->Shephard();
+  } else if (const SheepManager* flock = SheepManager::Instance) {
+    shepherd = flock->Shephard();
+  }
   return shepherd.Get();
 }
 
@@ -142,7 +146,7 @@ void DogController::UpdateStayingState(const DogManager& _settings, float _dt) {
   const Vec3 shepPosition = shep->Position();
   if (vec::Distance(position, shepPosition) < _settings.followingDist.max) return;
 
-  const FlockSource* flock = FlockSource::Instance;
+  const SheepManager* flock = SheepManager::Instance;
   const int n = flock != nullptr ? flock->GroupedSheepCount() : 0;
   const Vec3 center = flock != nullptr ? flock->CenterPosition() : shepPosition;
   Vec3 side;
@@ -212,7 +216,7 @@ void DogController::Bark(const DogManager& _settings) {
   if (EffectManager* effects = EffectManager::Instance) {
     effects->Play(EffectType::DogBarking, position, range > 0.0f ? power * 1.4f / range : 0.0f, 3.0f);
   }
-  if (FlockSource::Instance != nullptr) FlockSource::Instance->BarkToSheeps(position, power);
+  if (SheepManager* flock = SheepManager::Instance) flock->BarkToSheeps(position, power);
   if (EnemyAlert::Instance != nullptr) EnemyAlert::Instance->AlertByDog(position, power, false);
   dogStatus = DogStatus::Barking;
   remainTime = kReactionTime;
@@ -325,7 +329,7 @@ void DogController::AddPath(Vec3 _position, float _range, float _barkingPower, b
   // Seen from the commanded point, the dog takes the side of the shepherd on
   // which the flock is not.
   if (const ObjectController* shep = FindShephard()) {
-    const Vec3 center = FlockSource::Instance != nullptr ? FlockSource::Instance->CenterPosition() : shep->Position();
+    const Vec3 center = SheepManager::Instance != nullptr ? SheepManager::Instance->CenterPosition() : shep->Position();
     const Vec3 a = vec::Normalized(shep->Position() - _position);
     const Vec3 b = vec::Normalized(center - _position);
     onRightSide = !(vec::Cross(a, b).y > 0.0f);
@@ -363,7 +367,7 @@ void DogController::FollowShephard() {
   const ObjectController* shep = FindShephard();
   const DogManager* settings = DogManager::Instance;
   if (shep == nullptr || settings == nullptr || !pathManager) return;
-  const int n = FlockSource::Instance != nullptr ? FlockSource::Instance->GroupedSheepCount() : 0;
+  const int n = SheepManager::Instance != nullptr ? SheepManager::Instance->GroupedSheepCount() : 0;
   const Vec3 target = shep->Position() + vec::Normalized(vec::Cross(shep->GetObject().Forward(), vec::Up)) *
                                              SideSign() *
                                              (settings->followingDist.min + static_cast<float>(n) * kSpacingPerSheep);

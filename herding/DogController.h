@@ -40,8 +40,9 @@ class DogController : public ObjectController {
   static constexpr float kFollowSearchRadius = 100.0f;
 
   DogStatus dogStatus = DogStatus::Staying;
-  /// The shepherd, refreshed from ShephardSource whenever the dog needs him;
-  /// the scene may name him when there is no source.
+  /// The shepherd, refreshed whenever the dog needs him from the area
+  /// manager, or from the flock where there is none; the scene may name him
+  /// when there is neither.
   Ref<ObjectController> shepherd;
   /// Countdown to use once the reaction to being picked ends, when a command
   /// came during it; 0 for none. [Units: s]

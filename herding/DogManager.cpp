@@ -44,7 +44,6 @@ void DogManager::Methods(MethodVisitor& m) { m("SelectDog", &DogManager::SelectD
 
 void DogManager::Start() {
   Instance = this;
-  DogSettings::Instance = this;
   for (std::size_t i = 0; i < dogList.size(); ++i) {
     if (DogController* dog = dogList[i].Get()) dog->index = static_cast<int>(i);
   }
@@ -209,7 +208,6 @@ DogManager::~DogManager() { OnDestroy(); }
 
 void DogManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (DogSettings::Instance == this) DogSettings::Instance = nullptr;
 }
 
 }  // namespace pasture

@@ -8,7 +8,6 @@
 
 #include "herding/ActorLayer.h"
 #include "herding/DogController.h"
-#include "herding/DogSettings.h"
 #include "core/FloatMinMax.h"
 #include "herding/PathController.h"
 #include "platform/Colliders.h"
@@ -19,7 +18,7 @@
 
 namespace pasture {
 
-class DogManager : public Component, public DogSettings {
+class DogManager : public Component {
   PASTURE_COMPONENT(DogManager)
 
  public:
@@ -52,8 +51,11 @@ class DogManager : public Component, public DogSettings {
   float runningSpeed = 6.0f;
   /// Wait after a command before a dog follows the shepherd again. [Units: s]
   float waitingTimeAfterOrdered = 5.0f;
+  /// Bark strength of a full press, and the size a bark ring is drawn
+  /// against, in a scene without dogs.
+  static constexpr float kDefaultBarkingRange = 15.0f;
   /// Bark strength of a full press; the reference size of bark rings and effects.
-  float barkingRange = 15.0f;
+  float barkingRange = kDefaultBarkingRange;
 
   /// The stage's dogs; set when the scene starts.
   static inline DogManager* Instance = nullptr;
@@ -90,7 +92,8 @@ class DogManager : public Component, public DogSettings {
   /// The bark strength a press of `_pressingTime` gives. [Units: s]
   float BarkingPowerFor(float _pressingTime) const;
 
-  float BarkingRange() const override { return barkingRange; }
+  /// The stage's barkingRange, or kDefaultBarkingRange without dogs.
+  static float CurrentBarkingRange() { return Instance != nullptr ? Instance->barkingRange : kDefaultBarkingRange; }
 
   DogManager() = default;
   ~DogManager() override;

@@ -1,5 +1,7 @@
 // The enemies' side of a dog's bark. The enemies' manager answers it once it
 // exists; without one a bark frightens nobody.
+// Within herding, so no seam by the layer rule: the enemies' manager, which
+// comes to herding/ too, replaces it with direct calls when it lands.
 #pragma once
 
 #include "common/Vec.h"

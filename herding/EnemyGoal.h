@@ -1,6 +1,8 @@
 // The enemies' side of the goal: when the shepherd arrives, every enemy of the
 // stage goes. The enemies' manager answers it once it exists; without one
 // there is nobody to remove.
+// Within herding, so no seam by the layer rule: the enemies' manager, which
+// comes to herding/ too, replaces it with direct calls when it lands.
 #pragma once
 
 namespace pasture {

@@ -1,5 +1,7 @@
 // The stage's enemies as the flock's neighbour search sees them. The enemies'
 // manager answers it once it exists; without one a stage has no enemies.
+// Within herding, so no seam by the layer rule: the enemies' manager, which
+// comes to herding/ too, replaces it with direct calls when it lands.
 #pragma once
 
 namespace pasture {

@@ -5,7 +5,7 @@
 #include "common/Quat.h"
 #include "core/SystemManager.h"
 #include "core/MathHelper.h"
-#include "herding/NeighbourQuery.h"
+#include "herding/SheepManager.h"
 #include "herding/WaveSurface.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
@@ -105,8 +105,9 @@ void ObjectController::RecalcPath() {
 }
 
 Vec3 ObjectController::NeighbourPush(bool _walking) {
-  if (NeighbourQuery::Instance == nullptr) return vec::Zero;
-  const ObjectController* n = NeighbourQuery::Instance->GetNearestObject(*this, registRange, objectType);
+  SheepManager* flock = SheepManager::Instance;
+  if (flock == nullptr) return vec::Zero;
+  const ObjectController* n = flock->GetNearestObject(*this, registRange, objectType);
   if (n == nullptr || !(n->registRange > kMinPushRange)) return vec::Zero;
   if (_walking && !(vec::Length(movingVector) > kMinPushedStep)) return vec::Zero;
   const Vec3 away = vec::Flat(GetObject().Position() - n->GetObject().Position());

@@ -4,7 +4,7 @@
 
 #include "common/Quat.h"
 #include "core/SystemManager.h"
-#include "herding/DogSettings.h"
+#include "herding/DogManager.h"
 #include "platform/ComponentRegistry.h"
 #include "platform/Engine.h"
 #include "platform/Lighting.h"
@@ -132,7 +132,7 @@ void PathController::ScaleRing() {
   ParticleSystem* ring = barkingRadius.Get();
   if (ring == nullptr) return;
   // Scene data could set the dogs' range to 0; an empty ring beats an endless one.
-  const float barkingRange = DogSettings::CurrentBarkingRange();
+  const float barkingRange = DogManager::CurrentBarkingRange();
   const float k = barkingRange > 0.0f ? barkingPower / barkingRange * 1.1f : 0.0f;
   ring->GetObject().SetLocalScale({k, 1.0f, k});
 }

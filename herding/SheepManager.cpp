@@ -4,6 +4,7 @@
 #include "herding/SheepManager.h"
 
 #include "core/SystemManager.h"
+#include "herding/AreaManager.h"
 #include "herding/DogManager.h"
 #include "herding/EnemyRoster.h"
 #include "herding/ShephardController.h"
@@ -91,9 +92,6 @@ void SheepManager::Fields(FieldVisitor& v) {
 void SheepManager::Awake() {
   // Before any actor's first frame: they register on theirs.
   Instance = this;
-  FlockSource::Instance = this;
-  NeighbourQuery::Instance = this;
-  if (ShephardSource::Instance == nullptr) ShephardSource::Instance = this;
   sheepList.clear();
   sheepList.reserve(kReservedActors);
   // Sheep are parented to the flock as they first join it.
@@ -106,9 +104,6 @@ void SheepManager::Awake() {
 
 void SheepManager::OnDestroy() {
   if (Instance == this) Instance = nullptr;
-  if (FlockSource::Instance == this) FlockSource::Instance = nullptr;
-  if (NeighbourQuery::Instance == this) NeighbourQuery::Instance = nullptr;
-  if (ShephardSource::Instance == this) ShephardSource::Instance = nullptr;
 }
 
 void SheepManager::Update() {
@@ -248,7 +243,7 @@ ObjectController* SheepManager::SearchOthers(const ObjectController& _asker, flo
     if (_c == nullptr || _c->ObjectPtr() == self) return;
     _best.Offer(_c, vec::Distance(_c->Position(), position), -1);
   };
-  offer(ShephardSource::Instance != nullptr ? ShephardSource::Instance->Shephard() : nullptr);
+  offer(AreaManager::Instance != nullptr ? AreaManager::Instance->Shephard() : Shephard());
   if (const DogManager* dogs = DogManager::Instance) {
     for (const Ref<DogController>& dog : dogs->dogList) offer(dog.Get());
   }

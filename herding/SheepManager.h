@@ -9,11 +9,8 @@
 
 #include "common/Vec.h"
 #include "core/FloatMinMax.h"
-#include "herding/FlockSource.h"
-#include "herding/NeighbourQuery.h"
 #include "herding/ObjectType.h"
 #include "herding/SheepController.h"
-#include "herding/ShephardSource.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/RunReport.h"
@@ -25,13 +22,7 @@ namespace pasture {
 
 class ObjectController;
 
-/// Also answers who the shepherd is (ShephardSource) until a stage manager
-/// that knows him better takes that over: it serves only while nobody else does.
-class SheepManager : public Component,
-                     public FlockSource,
-                     public NeighbourQuery,
-                     public ShephardSource,
-                     public RunReporter {
+class SheepManager : public Component, public RunReporter {
   PASTURE_COMPONENT(SheepManager)
 
  public:
@@ -97,26 +88,35 @@ class SheepManager : public Component,
   SheepController* GetGroupedObject(SheepController& _sheepController, float _farlimit);
   /// The nearest grouped sheep closer than `_farlimit`, for enemies. [Units: wu]
   SheepController* GetNearestGroupedSheep(const ObjectController& _objectController, float _farlimit);
-  ObjectController* GetNearestObject(ObjectController& _objectController, float _farlimit,
-                                     ObjectType _objectType) override;
+  /// The nearest other actor that may push `_objectController` (an actor of
+  /// `_objectType`), closer than `_farlimit` in a straight line, or null: for
+  /// dogs the shepherd and the dogs, for enemies the enemies too, for sheep
+  /// also the flock; nobody pushes the shepherd. Only good for the current
+  /// frame. [Units: wu]
+  ObjectController* GetNearestObject(ObjectController& _objectController, float _farlimit, ObjectType _objectType);
   /// Fear every non-root sheep within `_range` of the point. [Units: wu]
   void FearToSheeps(Vec3 _postion, float _range);
-  void BarkToSheeps(Vec3 _postion, float _range) override;
+  /// A dog barked at `_postion`; `_range` is the bark's strength and reach:
+  /// lone sheep within it flee, grouped ones within its share
+  /// barkingForGroupRate. [Units: wu]
+  void BarkToSheeps(Vec3 _postion, float _range);
   /// The troll's hand struck the point. [Units: wu, N]
   void BlowUpByTroll(Vec3 _position, float _range, float power);
   /// The shepherd reached the goal: every grouped sheep runs to the point and
   /// leaves the list.
   void Goal(Vec3 _postion);
 
-  Vec3 CenterPosition() const override { return centerPos; }
+  /// Mean position of the shepherd and the grouped sheep. [Units: wu]
+  Vec3 CenterPosition() const { return centerPos; }
   float BarkingDirMargeRate() const { return barkingDirMargeRate; }
   /// The grouped sheep without the shepherd; 0, not -1, before the first
   /// count and in a flock without a shepherd.
-  int GroupedSheepCount() const override { return groupedSheepCount > 0 ? groupedSheepCount - 1 : 0; }
+  int GroupedSheepCount() const { return groupedSheepCount > 0 ? groupedSheepCount - 1 : 0; }
   /// Whether some sheep that has been grouped at least once still exists.
   bool Herd() const;
-  /// The registered shepherd (the actor of priority 0), or null.
-  ObjectController* Shephard() const override;
+  /// The registered shepherd (the actor of priority 0), or null. A stage's
+  /// area manager names him first hand; this one stands in where there is none.
+  ObjectController* Shephard() const;
   /// Registered sheep, the shepherd not counted.
   int TotalSheepCount() const;
   /// The sheep counts: total, grouped, dead and goaled.

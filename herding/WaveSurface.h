@@ -1,5 +1,7 @@
 // A water surface that shows ripples where actors wade. The interactive water
 // derives from it; actors find it on the water volume they walk through.
+// Nothing implements it yet: the water comes with its own change, which
+// decides whether the actors call that water directly instead.
 #pragma once
 
 #include "common/Vec.h"

@@ -6,7 +6,6 @@
 #include "camera/CameraManager.h"
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "herding/ShephardSource.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -44,21 +43,17 @@ constexpr const char* kStage = R"({"objects": [
   {"name": "EmptyVolume", "position": [-10, 0, 10], "components": [
     {"type": "BoxCollider", "isTrigger": true, "size": [4, 4, 4]},
     {"type": "CameraCollisionController"}]},
-  {"name": "Shephard", "layer": 11, "components": [
+  {"id": "shephard", "name": "Shephard", "layer": 11, "components": [
     {"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "isKinematic": true},
     {"type": "ObjectController"}]},
   {"name": "Sheep", "layer": 12, "position": [10, 0, 0], "components": [
     {"type": "SphereCollider", "radius": 0.3}, {"type": "Rigidbody", "isKinematic": true}]},
   {"id": "templete", "name": "Templete", "active": false, "components": [{"type": "PathController"}]},
   {"id": "dog", "name": "Dog", "layer": 9, "position": [3, 0, 0], "components": [
-    {"type": "NavMeshAgent", "updatePosition": false}, {"type": "DogController", "pathTemplete": "templete"}]},
+    {"type": "NavMeshAgent", "updatePosition": false}, {"type": "DogController", "pathTemplete": "templete",
+                                                             "shepherd": "shephard"}]},
   {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog"]}]}
 ]})";
-
-struct Shephards final : ShephardSource {
-  ObjectController* shephard = nullptr;
-  ObjectController* Shephard() const override { return shephard; }
-};
 
 class CameraCollisionControllerTest : public ::testing::Test {
  protected:
@@ -66,8 +61,6 @@ class CameraCollisionControllerTest : public ::testing::Test {
     log::SetEchoEnabled(false);
     ASSERT_NE(engine.Scenes().LoadFromText("Stage", kStage), nullptr) << testing::PrintToString(capture.Errors());
     shephard = engine.FindObject("Shephard");
-    shephards.shephard = shephard->GetComponent<ObjectController>();
-    ShephardSource::Instance = &shephards;
     Frames(3);
     manager = CameraManager::Instance;
     ASSERT_NE(manager, nullptr);
@@ -76,10 +69,7 @@ class CameraCollisionControllerTest : public ::testing::Test {
     ASSERT_EQ(Shots(), "Start/-");
     Calm();
   }
-  void TearDown() override {
-    ShephardSource::Instance = nullptr;
-    log::SetEchoEnabled(true);
-  }
+  void TearDown() override { log::SetEchoEnabled(true); }
 
   void Frames(int _n) {
     for (int i = 0; i < _n; ++i) engine.Step(kDt);
@@ -98,7 +88,6 @@ class CameraCollisionControllerTest : public ::testing::Test {
 
   Engine engine;
   log::Capture capture;
-  Shephards shephards;
   Object* shephard = nullptr;
   CameraManager* manager = nullptr;
   DogController* dog = nullptr;

@@ -8,9 +8,10 @@
 #include "core/SystemManager.h"
 #include "herding/CueTally.h"
 #include "herding/DogManager.h"
+#include "herding/AreaManager.h"
 #include "herding/EnemyAlert.h"
-#include "herding/FlockSource.h"
-#include "herding/ShephardSource.h"
+#include "herding/SheepManager.h"
+#include "herding/ShephardController.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -30,13 +31,36 @@ namespace {
 constexpr float k60 = 1.0f / 60;
 using S = DogController::DogStatus;
 
+constexpr int kSleepers = 10;
+
+// The flock comes before the dogs, so that its count and centre are fresh
+// when they look. Its sheep: ten asleep (their own frame never runs, so they
+// hold whatever place a test puts them in) to make up the flock, and two lone
+// ones that wait and would flee from a bark in reach, to hear the barks.
+std::string SleepersText() {
+  std::string t;
+  for (int i = 0; i < kSleepers; ++i) {
+    t.append(R"({"name": "Sleeper)").append(std::to_string(i));
+    t.append(R"(", "active": false, "components": [{"type": "SheepController"}]},)");
+  }
+  return t;
+}
+
 const std::string kField = R"({"objects": [
   {"name": "Ground", "components": [{"type": "Geometry", "shape": "plane", "size": [80, 0, 80]}]},
   {"id": "cam", "name": "Camera", "position": [30, 10, 0], "components": [{"type": "Camera"}]},
   {"id": "folder", "name": "Folder"},
   {"name": "Clock", "components": [{"type": "SystemManager", "mainCamera3D": "cam", "pathFolder": "folder"}]},
   {"id": "templete", "name": "Templete", "active": false, "components": [{"type": "PathController"}]},
-  {"name": "Shephard", "position": [-3, 0, 0], "components": [{"type": "ObjectController"}]},
+  {"name": "Flock", "components": [{"type": "SheepManager", "activeTimeLength": {"min": 1000, "max": 1000}}]},
+  {"id": "shephard", "name": "Shephard", "layer": 11, "position": [-3, 0, 0],
+   "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "ShephardController"}]},
+  {"name": "Areas", "components": [{"type": "AreaManager", "shephard": "shephard"}]},)" +
+                            SleepersText() + R"(
+  {"name": "Near", "layer": 12, "position": [-30, 0, 30],
+   "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "SheepController"}]},
+  {"name": "Far", "layer": 12, "position": [-30, 0, -30],
+   "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "SheepController"}]},
   {"id": "dog", "name": "Dog", "layer": 9,
    "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "Animator", "controller": "Dog"},
                   {"type": "DogController", "pathTemplete": "templete", "choosenEffect": "chosen"}],
@@ -48,23 +72,9 @@ const std::string kField = R"({"objects": [
                                    "followingDist": {"min": 2, "max": 5}}]},)" +
                             std::string(kCueManagers) + "\n]}";
 
-struct Shephards final : ShephardSource {
-  ObjectController* shephard = nullptr;
-  ObjectController* Shephard() const override { return shephard; }
-};
-
 struct Bark {
   Vec3 position;
   float power;
-};
-
-struct Flock final : FlockSource {
-  int count = 0;
-  Vec3 center{0.0f};
-  std::vector<Bark> barks;
-  int GroupedSheepCount() const override { return count; }
-  Vec3 CenterPosition() const override { return center; }
-  void BarkToSheeps(Vec3 _postion, float _range) override { barks.push_back({_postion, _range}); }
 };
 
 struct Enemies final : EnemyAlert {
@@ -86,19 +96,26 @@ class DogControllerTest : public ::testing::Test {
     log::SetEchoEnabled(false);
     random::Seed(7);
     ASSERT_NE(engine.Scenes().LoadFromText("Field", kField), nullptr) << testing::PrintToString(capture.Errors());
-    shephard = engine.FindObject("Shephard")->GetComponent<ObjectController>();
-    shephards.shephard = shephard;
-    ShephardSource::Instance = &shephards;
-    FlockSource::Instance = &flock;
+    shephard = engine.FindObject("Shephard")->GetComponent<ShephardController>();
+    near = engine.FindObject("Near")->GetComponent<SheepController>();
+    far = engine.FindObject("Far")->GetComponent<SheepController>();
     EnemyAlert::Instance = &enemies;
     engine.Step(k60);
     manager = DogManager::Instance;
+    flock = SheepManager::Instance;
+    areas = AreaManager::Instance;
     ASSERT_NE(manager, nullptr);
+    ASSERT_NE(flock, nullptr);
+    ASSERT_NE(areas, nullptr);
+    ASSERT_EQ(flock->Shephard(), shephard);
+    for (int i = 0; i < kSleepers; ++i) {
+      sleepers.push_back(engine.FindObject("Sleeper" + std::to_string(i))->GetComponent<SheepController>());
+      flock->RegisterObject(*sleepers.back());
+    }
     dog = manager->dogList[0].Get();
     other = manager->dogList[1].Get();
     ASSERT_NE(dog, nullptr);
     ASSERT_NE(other, nullptr);
-    flock.center = shephard->Position();
     // Idle and close to the shepherd: nothing happens until a test says so.
     dog->remainTime = 0.0f;
     other->ResetPathes();
@@ -106,8 +123,6 @@ class DogControllerTest : public ::testing::Test {
     other->remainTime = 1000.0f;
   }
   void TearDown() override {
-    ShephardSource::Instance = nullptr;
-    FlockSource::Instance = nullptr;
     EnemyAlert::Instance = nullptr;
     log::SetEchoEnabled(true);
   }
@@ -126,16 +141,34 @@ class DogControllerTest : public ::testing::Test {
   void Run(float _seconds) {
     RunUntil([] { return false; }, _seconds);
   }
+  /// The first `_count` sleepers join the flock at `_at`, the others leave
+  /// it; the flock counts them in the next frame.
+  void Group(int _count, Vec3 _at) {
+    for (int i = 0; i < kSleepers; ++i) {
+      sleepers[static_cast<std::size_t>(i)]->priority = i < _count ? 1 : SheepController::kNotGrouped;
+      sleepers[static_cast<std::size_t>(i)]->SetPosition(_at);
+    }
+  }
+  /// The two lone sheep stand either side of `_at`, one just inside `_reach`
+  /// and one just outside it.
+  void Listen(Vec3 _at, float _reach) {
+    near->SetPosition(_at + Vec3{_reach - 1.0f, 0, 0});
+    far->SetPosition(_at - Vec3{_reach + 1.0f, 0, 0});
+  }
+  static bool Heard(const SheepController& _sheep) { return _sheep.sheepStatus == SheepStatus::MovingToPath; }
   int Motion() const { return dog->anim->GetInteger("CurrentMotion"); }
   std::size_t Queued(const DogController& _dog) const { return test::RequestedAhead(*_dog.pathManager).size(); }
 
   Engine engine;
   log::Capture capture;
-  Shephards shephards;
-  Flock flock;
   Enemies enemies;
   CueTally cues;
-  ObjectController* shephard = nullptr;
+  ShephardController* shephard = nullptr;
+  SheepController* near = nullptr;
+  SheepController* far = nullptr;
+  std::vector<SheepController*> sleepers;
+  SheepManager* flock = nullptr;
+  AreaManager* areas = nullptr;
   DogManager* manager = nullptr;
   DogController* dog = nullptr;
   DogController* other = nullptr;
@@ -145,26 +178,34 @@ TEST_F(DogControllerTest, ACommandPutsTheDogOnTheSideAwayFromTheFlock) {
   struct Case {
     const char* what;
     bool hasShephard;
-    bool hasFlock;
-    Vec3 center;
+    int grouped;  // sheep grouped at sheepAt; -1: no flock at all
+    Vec3 sheepAt;
     bool before;
     bool onRightSide;
   };
-  // The shepherd stands 10 ahead of the commanded point (0, 0, 0).
+  // The shepherd stands 10 ahead of the commanded point (0, 0, 0); one sheep
+  // beside him puts the flock's centre halfway between them.
   const Case cases[] = {
-      {"flock to the shepherd's right: the dog goes left", true, true, {5, 0, 10}, true, false},
-      {"flock to the shepherd's left: the dog goes right", true, true, {-5, 0, 10}, false, true},
-      {"flock straight behind the shepherd: right", true, true, {0, 0, 20}, false, true},
-      {"no flock: right", true, false, {}, false, true},
-      {"no shepherd: the side stays", false, true, {5, 0, 10}, true, true},
+      {"flock to the shepherd's right: the dog goes left", true, 1, {10, 0, 10}, true, false},
+      {"flock to the shepherd's left: the dog goes right", true, 1, {-10, 0, 10}, false, true},
+      {"flock straight behind the shepherd: right", true, 1, {0, 0, 30}, false, true},
+      {"nobody but the shepherd grouped: right", true, 0, {}, false, true},
+      {"no shepherd: the side stays", false, 1, {10, 0, 10}, true, true},
+      {"no flock (last: it goes for good): right", true, -1, {}, false, true},
   };
   shephard->SetPosition({0, 0, 10});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    shephards.shephard = c.hasShephard ? shephard : nullptr;
+    areas->shephard = c.hasShephard ? shephard : nullptr;
     dog->shepherd = nullptr;
-    FlockSource::Instance = c.hasFlock ? &flock : nullptr;
-    flock.center = c.center;
+    if (c.grouped < 0) {
+      engine.FindObject("Flock")->Destroy();
+    } else {
+      Group(c.grouped, c.sheepAt);
+    }
+    dog->remainTime = 1000.0f;  // no walk of its own meanwhile
+    engine.Step(k60);
+    ASSERT_EQ(SheepManager::Instance != nullptr, c.grouped >= 0);
     dog->onRightSide = c.before;
     other->onRightSide = c.before;
     dog->AddPath({0, 0, 0}, 0.1f, 0.0f, false);
@@ -179,31 +220,31 @@ TEST_F(DogControllerTest, AnIdleDogFollowsToItsPlaceBesideTheFlock) {
     const char* what;
     Vec3 dogAt;
     int grouped;
-    Vec3 center;
+    Vec3 sheepAt;
     bool onRightSide;
     float wait;
     std::optional<Vec3> goal;  // none: it stays
   };
-  // The shepherd stands at (0, 0, 20) facing +z.
+  // The shepherd stands at (0, 0, 20) facing +z; ten sheep at z 15.6 put the
+  // flock's centre (the shepherd counted) at z 16.
   const Case cases[] = {
-      {"no sheep: one unit to the right of the shepherd", {0, 0, 0}, 0, {0, 0, 20}, true, 0.0f, Vec3{1, 0, 20}},
-      {"no sheep: one unit to the left", {0, 0, 0}, 0, {0, 0, 20}, false, 0.0f, Vec3{-1, 0, 20}},
-      {"ten sheep: 2.7 beside the halfway point", {0, 0, 0}, 10, {0, 0, 16}, true, 0.0f, Vec3{2.7f, 0, 18}},
-      {"ten sheep, left", {0, 0, 0}, 10, {0, 0, 16}, false, 0.0f, Vec3{-2.7f, 0, 18}},
-      {"closer than followingDist.max: stays", {0, 0, 16}, 0, {0, 0, 20}, true, 0.0f, std::nullopt},
-      {"still waiting: stays", {0, 0, 0}, 0, {0, 0, 20}, true, 1.0f, std::nullopt},
+      {"no sheep: one unit to the right of the shepherd", {0, 0, 0}, 0, {}, true, 0.0f, Vec3{1, 0, 20}},
+      {"no sheep: one unit to the left", {0, 0, 0}, 0, {}, false, 0.0f, Vec3{-1, 0, 20}},
+      {"ten sheep: 2.7 beside the halfway point", {0, 0, 0}, 10, {0, 0, 15.6f}, true, 0.0f, Vec3{2.7f, 0, 18}},
+      {"ten sheep, left", {0, 0, 0}, 10, {0, 0, 15.6f}, false, 0.0f, Vec3{-2.7f, 0, 18}},
+      {"closer than followingDist.max: stays", {0, 0, 16}, 0, {}, true, 0.0f, std::nullopt},
+      {"still waiting: stays", {0, 0, 0}, 0, {}, true, 1.0f, std::nullopt},
   };
   shephard->SetPosition({0, 0, 20});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    Group(c.grouped, c.sheepAt);
     dog->ResetPathes();
     dog->pathManager->SetPathPriority(PathPriority::Free);
     dog->dogStatus = S::Staying;
     dog->SetPosition(c.dogAt);
     dog->onRightSide = c.onRightSide;
     dog->remainTime = c.wait;
-    flock.count = c.grouped;
-    flock.center = c.center;
     engine.Step(k60);
     if (!c.goal) {
       EXPECT_EQ(dog->dogStatus, S::Staying);
@@ -246,6 +287,7 @@ TEST_F(DogControllerTest, ATapIsRunToAndWaitedAtBeforeFollowingAgain) {
 }
 
 TEST_F(DogControllerTest, ABarkOnArrivalThenTheQueueGoesOn) {
+  Listen({0, 0, 4}, 9.0f);
   dog->AddPath({0, 0, 4}, 0.1f, 9.0f, false);
   ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::Barking; }, 2.0f));
   const Vec3 at = dog->Position();
@@ -255,10 +297,10 @@ TEST_F(DogControllerTest, ABarkOnArrivalThenTheQueueGoesOn) {
   ASSERT_EQ(rings.size(), 1u);
   EXPECT_FLOAT_EQ(rings[0].scale, 9.0f * 1.4f / 15.0f);
   EXPECT_EQ(rings[0].speed, 3.0f);
-  ASSERT_EQ(flock.barks.size(), 1u);
-  EXPECT_EQ(flock.barks[0].position, at);
-  EXPECT_EQ(flock.barks[0].power, 9.0f);
+  EXPECT_TRUE(Heard(*near)) << "the flock heard the bark where the dog stood, as far as its strength";
+  EXPECT_FALSE(Heard(*far));
   ASSERT_EQ(enemies.alerts.size(), 1u);
+  EXPECT_EQ(enemies.alerts[0].position, at);
   EXPECT_EQ(enemies.alerts[0].power, 9.0f);
   // Facing the shepherd at (-3, 0, 0), upright.
   const Vec3 facing = dog->GetObject().Forward();
@@ -277,18 +319,18 @@ TEST_F(DogControllerTest, ABarkOnArrivalThenTheQueueGoesOn) {
   EXPECT_EQ(dog->dogStatus, S::MovingToPath);
   ASSERT_TRUE(RunUntil([&] { return dog->dogStatus == S::Staying; }, 3.0f));
   ExpectFlat(dog->Position(), {5, 0, 4}, 0.15f);
-  EXPECT_EQ(flock.barks.size(), 1u) << "the second point carried no bark";
+  EXPECT_EQ(cues.Count(SEName::DogBark), 1) << "the second point carried no bark";
 }
 
 TEST_F(DogControllerTest, APointWhoseTimeRunsOutIsGivenUpAndStillBarkedAt) {
+  Listen({0, 0, 0}, 6.0f);  // where the dog stands, not where it was sent
   dog->AddPath({0, 0, 30}, 0.1f, 6.0f, false);
   engine.Step(k60);
   dog->remainTime = 0.0f;  // the budget is used up far from the point
   engine.Step(k60);
   EXPECT_EQ(dog->dogStatus, S::Barking);
-  ASSERT_EQ(flock.barks.size(), 1u);
-  EXPECT_LT(flock.barks[0].position.z, 1.0f) << "barked where it stood";
-  EXPECT_EQ(flock.barks[0].power, 6.0f);
+  EXPECT_TRUE(Heard(*near)) << "barked where it stood, with the point's strength";
+  EXPECT_FALSE(Heard(*far));
 }
 
 TEST_F(DogControllerTest, PickingTheDogEmptiesItsQueueAndACommandWaitsForTheReaction) {
@@ -309,7 +351,7 @@ TEST_F(DogControllerTest, PickingTheDogEmptiesItsQueueAndACommandWaitsForTheReac
 
   engine.Step(k60);
   EXPECT_FALSE(marker) << "its markers are gone";
-  EXPECT_TRUE(flock.barks.empty()) << "an emptied bark point is not barked at";
+  EXPECT_EQ(cues.Count(SEName::DogBark), 0) << "an emptied bark point is not barked at";
   EXPECT_EQ(Motion(), DogController::kMotionCalled);
 
   const Vec3 at = dog->Position();

@@ -115,7 +115,7 @@ TEST_F(DogManagerTest, StartsWithTheFirstDogActiveSidesAlternatingAndThePreviewH
   EXPECT_FALSE(preview->ActiveSelf());
   ASSERT_TRUE(manager->pathController);
   EXPECT_EQ(manager->pathController->status, PathStatus::Prepare);
-  EXPECT_EQ(DogSettings::CurrentBarkingRange(), manager->barkingRange);
+  EXPECT_EQ(DogManager::CurrentBarkingRange(), manager->barkingRange);
 
   const std::vector<Vec3>& positions = manager->GetDogPositions();
   EXPECT_EQ(positions, (std::vector<Vec3>{{-5, 0, -5}, {6, 0, 4}}));

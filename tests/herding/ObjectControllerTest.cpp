@@ -4,7 +4,8 @@
 
 #include "common/Quat.h"
 #include "core/SystemManager.h"
-#include "herding/NeighbourQuery.h"
+#include "herding/SheepManager.h"
+#include "herding/ShephardController.h"
 #include "herding/WaveSurface.h"
 #include "platform/Engine.h"
 #include "platform/Lighting.h"
@@ -24,18 +25,6 @@ namespace {
 
 constexpr float k60 = 1.0f / 60;
 constexpr float k30 = 1.0f / 30;
-
-// Always answers with one chosen neighbour and remembers what it was asked.
-struct FakeNeighbours final : NeighbourQuery {
-  ObjectController* neighbour = nullptr;
-  float askedRange = -1.0f;
-  ObjectType askedType = ObjectType::Shephard;
-  ObjectController* GetNearestObject(ObjectController&, float _farlimit, ObjectType _objectType) override {
-    askedRange = _farlimit;
-    askedType = _objectType;
-    return neighbour;
-  }
-};
 
 struct Ripple {
   Vec3 position;
@@ -72,12 +61,8 @@ class ObjectControllerTest : public ::testing::Test {
     ASSERT_NE(engine.Scenes().LoadFromText("Actors", R"({"objects": [
       {"name": "Clock", "components": [{"type": "SystemManager"}]}]})"),
               nullptr);
-    NeighbourQuery::Instance = &neighbours;
   }
-  void TearDown() override {
-    NeighbourQuery::Instance = nullptr;
-    log::SetEchoEnabled(true);
-  }
+  void TearDown() override { log::SetEchoEnabled(true); }
 
   template <class T = ObjectController>
   T* Make(const std::string& name, Vec3 position, float yaw = 0.0f) {
@@ -97,7 +82,6 @@ class ObjectControllerTest : public ::testing::Test {
 
   Engine engine;
   log::Capture capture;
-  FakeNeighbours neighbours;
 };
 
 TEST_F(ObjectControllerTest, TurnTakesAShareOfTheAngleUpToTheLimit) {
@@ -170,33 +154,39 @@ TEST_F(ObjectControllerTest, WithoutAPointOnlyThePreviousPointIsForgotten) {
   EXPECT_EQ(actor->previousPath, nullptr);
 }
 
-TEST_F(ObjectControllerTest, NeighbourPushesByItsOwnRangeAndPower) {
+TEST_F(ObjectControllerTest, TheNearestNeighbourPushesByItsOwnRangeAndPower) {
   struct Case {
     const char* what;
+    ObjectType type;
     bool walking;
     float speed;
     float range;
     float distance;
     float push;  // away from the neighbour, wu/s
   };
+  // The neighbour is the flock's shepherd, whom dogs give way to; the actor
+  // looks within its own range of 2.
   const Case cases[] = {
-      {"standing, half inside 1.5 with power 3", false, 0.0f, 1.5f, 0.75f, 1.5f},
-      {"standing, range 0.1 never pushes", false, 0.0f, 0.1f, 0.05f, 0.0f},
-      {"walking, pushed while it advances", true, 3.0f, 1.5f, 0.75f, 1.5f},
-      {"walking, range 0.1 never pushes", true, 3.0f, 0.1f, 0.05f, 0.0f},
-      {"walking but not advancing: no push", true, 0.0f, 1.5f, 0.75f, 0.0f},
+      {"standing, half inside 1.5 with power 3", ObjectType::Dog, false, 0.0f, 1.5f, 0.75f, 1.5f},
+      {"standing, range 0.1 never pushes", ObjectType::Dog, false, 0.0f, 0.1f, 0.05f, 0.0f},
+      {"walking, pushed while it advances", ObjectType::Dog, true, 3.0f, 1.5f, 0.75f, 1.5f},
+      {"walking, range 0.1 never pushes", ObjectType::Dog, true, 3.0f, 0.1f, 0.05f, 0.0f},
+      {"walking but not advancing: no push", ObjectType::Dog, true, 0.0f, 1.5f, 0.75f, 0.0f},
+      {"inside the actor's range, its own range 2.5 pushes", ObjectType::Dog, false, 0.0f, 2.5f, 1.8f, 0.84f},
+      {"beyond the actor's range nobody is found", ObjectType::Dog, false, 0.0f, 3.0f, 2.2f, 0.0f},
+      {"nobody pushes the shepherd", ObjectType::Shephard, false, 0.0f, 1.5f, 0.75f, 0.0f},
   };
+  engine.CreateObject("Flock")->AddComponent<SheepManager>();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ObjectController* actor = Make("Actor", vec::Zero);
-    ObjectController* other = Make("Other", {c.distance, 0.4f, 0});  // height ignored
+    ObjectController* other = Make<ShephardController>("Other", {c.distance, 0.4f, 0});  // height ignored
+    engine.Step(k60);  // the shepherd joins the flock
     actor->registRange = 2.0f;
-    actor->objectType = ObjectType::Dog;
+    actor->objectType = c.type;
     actor->currentSpeed = c.speed;
     other->registRange = c.range;
     other->registPower = 3.0f;
-    neighbours.neighbour = other;
-    engine.Step(k60);
     if (c.walking) {
       WalkTo(*actor, {0, 0, 50});
       actor->UpdateMoving();
@@ -204,8 +194,6 @@ TEST_F(ObjectControllerTest, NeighbourPushesByItsOwnRangeAndPower) {
       actor->UpdateStaying();
     }
     EXPECT_NEAR(actor->Position().x, -c.push * k60, 1e-6f);
-    EXPECT_EQ(neighbours.askedRange, 2.0f) << "searched within the actor's own range";
-    EXPECT_EQ(neighbours.askedType, ObjectType::Dog);
     actor->DestroyObject();
     other->DestroyObject();
   }

@@ -4,7 +4,7 @@
 
 #include "common/Quat.h"
 #include "core/SystemManager.h"
-#include "herding/DogSettings.h"
+#include "herding/DogManager.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -127,7 +127,7 @@ TEST_F(PathControllerTest, RingWidthFollowsBarkStrengthAgainstBarkRange) {
   const Pieces p = Load();
   ASSERT_TRUE(p.ok());
   const std::pair<float, float> cases[] = {
-      {DogSettings::kDefaultBarkingRange, 1.1f}, {0.0f, 0.0f}, {DogSettings::kDefaultBarkingRange / 2, 0.55f}};
+      {DogManager::kDefaultBarkingRange, 1.1f}, {0.0f, 0.0f}, {DogManager::kDefaultBarkingRange / 2, 0.55f}};
   for (const auto& [power, width] : cases) {
     p.marker->ApplyEffectScale(power);
     EXPECT_NEAR(p.ring->GetObject().LocalScale().x, width, 1e-5f) << "at once, power " << power;
@@ -135,13 +135,10 @@ TEST_F(PathControllerTest, RingWidthFollowsBarkStrengthAgainstBarkRange) {
     EXPECT_EQ(p.ring->GetObject().LocalScale().y, 1.0f);
   }
 
-  struct Dogs final : DogSettings {
-    float BarkingRange() const override { return 10.0f; }
-  } dogs;
-  DogSettings::Instance = &dogs;
+  // The stage's dogs come, with a shorter full bark.
+  engine.CreateObject("Dogs")->AddComponent<DogManager>()->barkingRange = 10.0f;
   p.marker->barkingPower = 10.0f;
   engine.Step(kDt);
-  DogSettings::Instance = nullptr;
   EXPECT_NEAR(p.ring->GetObject().LocalScale().x, 1.1f, 1e-5f) << "the stage's own bark range";
 }
 
