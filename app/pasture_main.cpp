@@ -7,6 +7,7 @@
 // input state, keep the renderer at the window's size, run the engine's frame
 // (the renderer draws at its end), show the picture.
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/FrameLimiter.h"
 #include "platform/Log.h"
 #include "platform/Render.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   }
 
   pasture::Engine engine;
+  pasture::AddStandardSystems(engine);
   const pasture::Vec2i size = window->DrawableSize();
   auto device = pasture::RenderSystem::UseCurrentContext(size.x, size.y, &error);
   if (device == nullptr) {

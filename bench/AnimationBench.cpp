@@ -9,6 +9,7 @@
 #include "bench/AllocationCounter.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Log.h"
 #include "rendering/models/ModelParts.h"
 
@@ -41,6 +42,7 @@ constexpr int kEnemyMotions[] = {0, 10, 50, 60, 70, 0, 11, 40};
 void BM_StageAnimators(benchmark::State& state) {
   log::SetEchoEnabled(false);
   Engine engine;
+  AddStandardSystems(engine);
   struct Actor {
     Animator* anim;
     const int* motions;

@@ -11,6 +11,7 @@
 #include "core/EffectManager.h"
 #include "core/SystemManager.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/ParticleSystem.h"
@@ -43,6 +44,7 @@ void BM_BusyEffectsFrame(benchmark::State& state) {
   log::SetEchoEnabled(false);
   {
     Engine engine;
+    AddStandardSystems(engine);
     auto* renderer = static_cast<RenderSystem*>(engine.AddSystem(RenderSystem::CreateNull(1920, 1080)));
     if (engine.Scenes().LoadFromText("Effects", kScene) == nullptr || EffectManager::Instance == nullptr) {
       state.SkipWithError("the effects scene did not load");

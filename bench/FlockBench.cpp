@@ -10,6 +10,7 @@
 #include "herding/SheepManager.h"
 #include "herding/ShephardController.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Geometry.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -104,6 +105,7 @@ struct Stage {
 
   explicit Stage(int _sheep) {
     log::SetEchoLevel(log::Level::Error);
+    AddStandardSystems(engine);
     if (engine.Scenes().LoadFromText("FlockBench", StageText(_sheep)) == nullptr) return;
     engine.Step(kFrame);
     shephard = engine.FindObject("Shephard")->GetComponent<ShephardController>();

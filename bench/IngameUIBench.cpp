@@ -9,6 +9,7 @@
 #include "herding/DogManager.h"
 #include "herding/SheepManager.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -49,6 +50,7 @@ void BM_StageInterfaceFrame(benchmark::State& state) {
   input::Reset();
   {
     Engine engine;
+    AddStandardSystems(engine);
     auto* renderer = static_cast<RenderSystem*>(engine.AddSystem(RenderSystem::CreateNull(1920, 1080)));
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);

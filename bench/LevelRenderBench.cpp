@@ -5,6 +5,7 @@
 #include "AllocationCounter.h"
 
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/GraphicsLevel.h"
 #include "platform/Log.h"
 #include "platform/Render.h"
@@ -23,6 +24,7 @@ void SandboxAtLevel(benchmark::State& state) {
   graphics::SetLevelOverride(level);
   {
     Engine engine;
+    AddStandardSystems(engine);
     engine.Scenes().SetWaitForLoads(true);
     std::string why;
     auto renderer = RenderSystem::CreateOffscreen(1920, 1080, &why);

@@ -9,6 +9,7 @@
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -33,6 +34,7 @@ void BM_MainMenuFrame(benchmark::State& state) {
   storage::SetPersistentDataPath(data.string());
   {
     Engine engine;
+    AddStandardSystems(engine);
     auto* renderer = static_cast<RenderSystem*>(engine.AddSystem(RenderSystem::CreateNull(1920, 1080)));
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);

@@ -11,6 +11,7 @@
 #include "herding/SheepController.h"
 #include "herding/SheepManager.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Geometry.h"
 #include "platform/Log.h"
 #include "platform/NavAgent.h"
@@ -80,6 +81,7 @@ struct Stage {
 
   Stage() {
     log::SetEchoLevel(log::Level::Error);
+    AddStandardSystems(engine);
     if (engine.Scenes().LoadFromText("PathBench", StageText()) == nullptr) return;
     runner = engine.FindObject("Runner")->GetComponent<ObjectController>();
     walkers.reserve(kActors);

@@ -6,6 +6,7 @@
 #include "AllocationCounter.h"
 
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Log.h"
 #include "platform/Render.h"
 #include "platform/SceneManager.h"
@@ -47,6 +48,7 @@ void RenderView(benchmark::State& state) {
   log::SetEchoEnabled(false);
   {
     Engine engine;
+    AddStandardSystems(engine);
     std::string why;
     auto renderer = RenderSystem::CreateOffscreen(width, height, &why);
     if (!renderer) {

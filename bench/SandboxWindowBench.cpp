@@ -5,6 +5,7 @@
 // `budgetShare` is the frame's time over 1/60 s. Needs a display: run it
 // under xvfb-run; without one it is skipped.
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/GraphicsLevel.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -32,6 +33,7 @@ void SandboxWindowFrame(benchmark::State& state) {
       state.SkipWithError(("no window: " + why).c_str());
     } else {
       Engine engine;
+      AddStandardSystems(engine);
       const Vec2i size = window->DrawableSize();
       auto device = RenderSystem::UseCurrentContext(size.x, size.y, &why);
       if (device == nullptr) {

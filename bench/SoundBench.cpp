@@ -7,6 +7,7 @@
 #include "core/SoundManager.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Object.h"
 
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@ constexpr int kFrameSamples = kRate / 60;
 
 void BM_SoundFrameWithCues(benchmark::State& state) {
   Engine engine;
+  AddStandardSystems(engine);
   AudioSystem* audio = engine.GetSystem<AudioSystem>();
   audio->SetOutput(AudioOutput::Loopback, kRate, 2);
   engine.HoldAwake();

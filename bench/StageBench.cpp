@@ -7,6 +7,7 @@
 
 #include "app/lab/Autoplay.h"
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -26,6 +27,7 @@ void Stage01Frame(benchmark::State& state) {
   log::SetEchoEnabled(false);
   {
     Engine engine;
+    AddStandardSystems(engine);
     engine.AddSystem(RenderSystem::CreateNull());
     engine.Scenes().SetWaitForLoads(true);
     if (engine.Scenes().LoadNow("Stage01") == nullptr) {
@@ -67,6 +69,7 @@ void Stage01PlayedFrame(benchmark::State& state) {
     run::Reset();
     input::Reset();
     Engine engine;
+    AddStandardSystems(engine);
     engine.AddSystem(RenderSystem::CreateNull());
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);

@@ -8,6 +8,7 @@
 #include "AllocationCounter.h"
 
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
@@ -25,6 +26,7 @@ void BM_MenuInterfaceFrame(benchmark::State& state) {
   input::Reset();
   {
     Engine engine;
+    AddStandardSystems(engine);
     auto* renderer = static_cast<RenderSystem*>(engine.AddSystem(RenderSystem::CreateNull(1920, 1080)));
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);

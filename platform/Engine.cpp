@@ -1,9 +1,6 @@
 #include "platform/Engine.h"
 
-#include "platform/Audio.h"
 #include "platform/Log.h"
-#include "platform/NavAgent.h"
-#include "platform/PhysicsSystem.h"
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 #include "platform/scene/ReuseScratch.h"
@@ -30,9 +27,6 @@ Engine::Engine() {
   reuse_ = std::make_unique<ReuseScratch>();
   scenes_ = std::make_unique<SceneManager>(*this);
   persistent_ = scenes_->CreatePersistentScene();
-  AddSystem(std::make_unique<PhysicsSystem>());
-  AddSystem(std::make_unique<NavigationSystem>());
-  AddSystem(std::make_unique<AudioSystem>());
 }
 
 Engine::~Engine() {

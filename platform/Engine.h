@@ -1,5 +1,6 @@
 // The engine: owns every scene object, runs the frame, and hands out the
-// services (scenes, physics, navigation) that components reach through it.
+// scenes and the frame systems its maker added (platform/EngineSystems.h
+// adds the game's standard ones).
 //
 // One engine is live at a time (Engine::Current()); the game makes it at
 // start-up and tests make one per case. A frame runs, in this order: finished
@@ -24,7 +25,7 @@ namespace pasture {
 class Scene;
 class SceneManager;
 
-/// A service that takes part in the frame (physics, navigation, drawing).
+/// A service that takes part in the frame, added by whoever makes the engine.
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;

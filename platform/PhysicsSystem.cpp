@@ -1,15 +1,26 @@
 #include "platform/PhysicsSystem.h"
 
 #include "platform/Colliders.h"
+#include "platform/Log.h"
 #include "platform/Object.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace pasture {
 
 PhysicsSystem::PhysicsSystem() { colliders_.reserve(1024); }
 
-PhysicsSystem& PhysicsSystem::Current() { return *Engine::Current().GetSystem<PhysicsSystem>(); }
+PhysicsSystem& PhysicsSystem::Current() {
+  PhysicsSystem* system = Engine::Current().GetSystem<PhysicsSystem>();
+  // Colliders cannot work without a world; an engine made without one is a
+  // mistake of whoever assembled it, so say so instead of crashing blind.
+  if (system == nullptr) {
+    log::Error("a collider needs the physics system, which this engine was made without (AddStandardSystems)");
+    std::abort();
+  }
+  return *system;
+}
 
 void PhysicsSystem::Add(Collider* collider) {
   if (std::find(colliders_.begin(), colliders_.end(), collider) == colliders_.end()) {

@@ -4,6 +4,7 @@
 #include "app/lab/LabArguments.h"
 
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -113,6 +114,7 @@ RunResult RunHeadless(const RunOptions& o) {
 
   {
     Engine engine;
+    AddStandardSystems(engine);
     // No GPU here, but cameras still cull, so that what asks whether a camera
     // sees it gets the same answer as on a screen.
     engine.AddSystem(RenderSystem::CreateNull());

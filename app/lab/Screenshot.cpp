@@ -4,6 +4,7 @@
 #include "app/lab/LabArguments.h"
 
 #include "platform/Engine.h"
+#include "platform/EngineSystems.h"
 #include "platform/GraphicsLevel.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -96,6 +97,7 @@ ShotResult TakeShot(const ShotOptions& o) {
   int height = 0;
   {
     Engine engine;
+    AddStandardSystems(engine);
     std::string why;
     auto renderer = RenderSystem::CreateOffscreen(o.width, o.height, &why);
     if (!renderer) return fail("offscreen rendering is not available: " + why);

@@ -11,6 +11,8 @@
 
 #include "Wav.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -108,7 +110,7 @@ class SoundManagerTest : public ::testing::Test {
     return out;
   }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   std::string level, click;
   // Stand-ins for the boot scene's services, made the live ones by a case.
   GameStatusManager status;

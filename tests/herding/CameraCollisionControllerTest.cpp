@@ -11,6 +11,8 @@
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -86,7 +88,7 @@ class CameraCollisionControllerTest : public ::testing::Test {
   std::string Shots() const { return NameOf(manager->currentCamera) + "/" + NameOf(manager->nextCamera); }
   float X() const { return manager->GetObject().Position().x; }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   Object* shephard = nullptr;
   CameraManager* manager = nullptr;

@@ -18,6 +18,8 @@
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -159,7 +161,7 @@ class DogControllerTest : public ::testing::Test {
   int Motion() const { return dog->anim->GetInteger("CurrentMotion"); }
   std::size_t Queued(const DogController& _dog) const { return test::RequestedAhead(*_dog.pathManager).size(); }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   Enemies enemies;
   CueTally cues;

@@ -19,6 +19,8 @@
 #include "platform/SceneManager.h"
 #include "rendering/ResolutionManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,7 +99,7 @@ class DogManagerTest : public ::testing::Test {
   }
   std::vector<PathObject*> Queued(const DogController& _dog) const { return test::RequestedAhead(*_dog.pathManager); }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   CueTally cues;
   DogManager* manager = nullptr;

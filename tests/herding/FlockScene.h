@@ -14,6 +14,8 @@
 #include "platform/Random.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -175,7 +177,7 @@ class FlockTest : public ::testing::Test {
     return last;
   }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   SheepManager* flock = nullptr;
   ShephardController* shephard = nullptr;

@@ -6,6 +6,8 @@
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 namespace pasture {
@@ -24,7 +26,7 @@ constexpr const char* kRamp = R"({"objects": [
 
 TEST(GroundFollower, TheActorsHeightFollowsTheGroundUnderIt) {
   log::Capture capture;
-  Engine engine;
+  testsupport::StandardEngine engine;
   ASSERT_NE(engine.Scenes().LoadFromText("Ramp", kRamp), nullptr) << testing::PrintToString(capture.Errors());
   Object* walker = engine.FindObject("Walker");
   engine.Step(k60);

@@ -14,6 +14,8 @@
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,7 +82,7 @@ class ObjectControllerTest : public ::testing::Test {
     actor.GetCurrentPath(false, true);
   }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
 };
 

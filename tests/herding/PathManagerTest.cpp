@@ -10,6 +10,8 @@
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -93,7 +95,7 @@ class PathManagerTest : public ::testing::Test {
     return {corners.begin(), corners.begin() + n};
   }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   Object* actor = nullptr;
   Object* folder = nullptr;

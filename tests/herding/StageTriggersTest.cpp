@@ -26,6 +26,8 @@
 #include "platform/RunReport.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -129,7 +131,7 @@ class StageTriggersTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(_seconds * 60.0f); ++i) engine.Step(k60);
   }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   AreaManager* areas = nullptr;
   ShephardController* shepherd = nullptr;

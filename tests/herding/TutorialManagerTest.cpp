@@ -24,6 +24,8 @@
 #include "platform/Storage.h"
 #include "platform/UI.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -151,7 +153,7 @@ class TutorialTest : public ::testing::Test {
   void TapAt(Vec2 _ui) { Press(_ui, 3); }
 
   testsupport::TempFolder data;
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   CueTally cues;
   TutorialManager* tutorial = nullptr;

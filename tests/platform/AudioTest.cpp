@@ -7,6 +7,8 @@
 
 #include "Wav.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,7 +82,7 @@ class AudioTest : public ::testing::Test {
     return out;
   }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   AudioSystem* audio = nullptr;
 };
 
@@ -213,7 +215,7 @@ TEST(AudioOutputChoiceDeathTest, TheGameStartsWithSoundOrTheNullOutputAndReports
         int code = 0;
         {
           log::Capture capture;
-          Engine engine;
+          testsupport::StandardEngine engine;
           Object* o = engine.CreateObject("Channel");
           auto* s = o->AddComponent<AudioSource>();
           s->SetVolume(0.0f);

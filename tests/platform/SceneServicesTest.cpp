@@ -10,6 +10,8 @@
 #include "platform/Scene.h"
 #include "platform/SceneManager.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -41,7 +43,7 @@ constexpr float kDt = 1.0f / 50.0f;  // one physics step per frame
 
 TEST(SceneServices, TriggerVolumesReportEnterStayLeaveToBothSides) {
   log::Capture capture;
-  Engine engine;
+  testsupport::StandardEngine engine;
   ASSERT_NE(engine.Scenes().LoadFromText("Triggers", R"({"objects": [
     {"name": "Volume", "layer": 4, "components": [
       {"type": "BoxCollider", "isTrigger": true, "size": [2, 2, 2]}, {"type": "TriggerLog"}]},
@@ -65,7 +67,7 @@ TEST(SceneServices, TriggerVolumesReportEnterStayLeaveToBothSides) {
 }
 
 TEST(SceneServices, RayCastsHitOnlyTheAskedLayerOnUnevenGround) {
-  Engine engine;
+  testsupport::StandardEngine engine;
   ASSERT_NE(engine.Scenes().LoadFromText("Rays", R"({"objects": [
     {"name": "Ground", "layer": 15, "components": [
       {"type": "Geometry", "shape": "heightfield", "size": [40, 0, 40], "columns": 41, "rows": 41,
@@ -89,7 +91,7 @@ TEST(SceneServices, RayCastsHitOnlyTheAskedLayerOnUnevenGround) {
 
 TEST(SceneServices, ObstaclesCutTheMeshWhileSwitchedOn) {
   log::Capture capture;
-  Engine engine;
+  testsupport::StandardEngine engine;
   // A corridor 4 wide between two walls; the obstacle closes it.
   ASSERT_NE(engine.Scenes().LoadFromText("Gate", R"({"objects": [
     {"name": "Ground", "components": [{"type": "Geometry", "shape": "box", "size": [40, 1, 40]}],
@@ -124,7 +126,7 @@ TEST(SceneServices, ObstaclesCutTheMeshWhileSwitchedOn) {
 }
 
 TEST(SceneServices, AgentsPlaceOnTheMeshOrReportOff) {
-  Engine engine;
+  testsupport::StandardEngine engine;
   ASSERT_NE(engine.Scenes().LoadFromText("Place", R"({"objects": [
     {"name": "Ground", "components": [{"type": "Geometry", "shape": "plane", "size": [10, 0, 10]}]},
     {"name": "Agent", "position": [0, 0.5, 0], "components": [{"type": "NavMeshAgent"}]}

@@ -10,6 +10,8 @@
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,7 +23,7 @@ constexpr float k60 = 1.0f / 60.0f;
 
 TEST(CameraCheck, TheRoutesVolumeSwitchesFromFollowingToCirclingToTheOverview) {
   log::Capture capture;
-  Engine engine;
+  testsupport::StandardEngine engine;
   ASSERT_NE(engine.Scenes().LoadNow("CameraCheck"), nullptr) << testing::PrintToString(capture.Errors());
   const Object* walker = engine.FindObject("Walker");
   const Object* rig = engine.FindObject("MainCamera");

@@ -10,6 +10,8 @@
 #include "platform/Object.h"
 #include "platform/SceneManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 namespace pasture::scenario {
@@ -29,7 +31,7 @@ TEST(FlockCheck, PlayedHeadlessTheFlockGathersAndTheStrayStaysAlone) {
 }
 
 TEST(FlockCheck, ADogsBarkDrivesTheStrayBackIntoTheFlock) {
-  Engine engine;
+  testsupport::StandardEngine engine;
   ASSERT_NE(engine.Scenes().LoadNow("FlockCheck"), nullptr);
   for (int i = 0; i < 4 * 60; ++i) engine.Step(k60);
   SheepManager* flock = SheepManager::Instance;

@@ -13,6 +13,8 @@
 #include "platform/SceneManager.h"
 #include "rendering/ResolutionManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -37,7 +39,7 @@ TEST(SandboxLevels, EachLevelDrawsTheMeadowAtItsSizeWithShadowsAndFlowersOnlyWhe
     SCOPED_TRACE("level " + std::to_string(c.level));
     graphics::SetLevelOverride(c.level);
     log::Capture capture;
-    Engine engine;
+    testsupport::StandardEngine engine;
     std::string why;
     auto device = RenderSystem::CreateOffscreen(480, 270, &why);
     if (device == nullptr) {

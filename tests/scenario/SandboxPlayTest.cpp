@@ -23,6 +23,8 @@
 #include "platform/UI.h"
 #include "rendering/ResolutionManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -102,7 +104,7 @@ class SandboxPlay : public ::testing::Test {
   bool CueSounds(SEName _cue) const { return sound->sourceSE[static_cast<std::size_t>(_cue)]->IsPlaying(); }
   DogController& Dog(int _index) const { return *dogs->dogList[static_cast<std::size_t>(_index)]; }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   DogManager* dogs = nullptr;
   SoundManager* sound = nullptr;
   EffectManager* effects = nullptr;

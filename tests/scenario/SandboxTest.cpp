@@ -5,6 +5,8 @@
 #include "platform/Engine.h"
 #include "platform/SceneManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,7 +34,7 @@ TEST(Sandbox, WalkerGoesAroundTheWallToItsGoal) {
 }
 
 TEST(Sandbox, TheGateSwitchedOnByTheVisitorSendsItAroundTheFence) {
-  Engine engine;
+  testsupport::StandardEngine engine;
   ASSERT_NE(engine.Scenes().LoadNow("Sandbox"), nullptr);
   Object* visitor = engine.FindObject("Visitor");
   const Object* goal = engine.FindObject("VisitorGoal");

@@ -16,6 +16,8 @@
 #include "rendering/ResolutionManager.h"
 #include "screens/UIManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -140,7 +142,7 @@ class Stage01Mouse : public ::testing::Test {
   }
   DogController& Dog() const { return *dogs->dogList[0].Get(); }
 
-  Engine engine;
+  testsupport::StandardEngine engine;
   log::Capture capture;
   DogManager* dogs = nullptr;
 };

@@ -35,6 +35,8 @@
 
 #include "../support/SaveFileTools.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -240,7 +242,7 @@ class IngameSceneTest : public ::testing::Test {
 
   testsupport::TempFolder folder;
   log::Capture capture;
-  std::optional<Engine> world;
+  std::optional<testsupport::StandardEngine> world;
   UIManager* manager = nullptr;
   IngameUIController* counter = nullptr;
   FadeScreenController* fade = nullptr;

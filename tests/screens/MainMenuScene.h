@@ -22,6 +22,8 @@
 
 #include "../support/SaveFileTools.h"
 
+#include "support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -99,7 +101,7 @@ class MainMenuSceneTest : public ::testing::Test {
 
   testsupport::TempFolder folder;
   log::Capture capture;
-  Engine engine;
+  testsupport::StandardEngine engine;
   SaveData* save = nullptr;
   MainMenuController* menu = nullptr;
   int saves = 0;

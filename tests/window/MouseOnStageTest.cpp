@@ -15,6 +15,8 @@
 #include "platform/Window.h"
 #include "rendering/ResolutionManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -112,7 +114,7 @@ class MouseOnStage : public ::testing::Test {
 
   log::Capture capture;
   std::unique_ptr<Window> window;
-  std::optional<Engine> engine;
+  std::optional<testsupport::StandardEngine> engine;
   std::string windowId;
   DogManager* dogs = nullptr;
 };

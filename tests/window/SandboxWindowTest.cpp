@@ -24,6 +24,8 @@
 #include "platform/Window.h"
 #include "rendering/ResolutionManager.h"
 
+#include "../support/StandardEngine.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -124,7 +126,7 @@ class SandboxWindow : public ::testing::Test {
   // picks on a machine without a sound card must not complain either.
   log::Capture capture;
   std::unique_ptr<Window> window;
-  Engine engine;
+  testsupport::StandardEngine engine;
   FrameLimiter limiter;
   TouchSeen seen;
   TouchManager* touch = nullptr;
