@@ -25,25 +25,24 @@ void BM_SoundFrameWithCues(benchmark::State& state) {
   AddStandardSystems(engine);
   AudioSystem* audio = engine.GetSystem<AudioSystem>();
   audio->SetOutput(AudioOutput::Loopback, kRate, 2);
-  engine.HoldAwake();
-  Object* root = engine.CreateObject("SoundManager");
-  auto* manager = root->AddComponent<SoundManager>();
-  manager->sourceSE.resize(24);
-  const char* clips[] = {"Cancel", "Catch", "Count", "Dead", "Decide", "DogBark", "DogCalled", "Dogcry",
-                         "DogStep", "DogStep_Water", "Eat", "EnemyStep", "Explosion", "MoveGimmick", "SetPath",
-                         "Swipe", "TrollAlert", "GoodResult", "Window", "Clear", "Sheep", "Sheep2", "Sheep3",
-                         "Sheep4"};
-  for (int i = 0; i < 24; ++i) {
-    auto* s = engine.CreateObject(clips[i], nullptr, root)->AddComponent<AudioSource>();
-    s->SetClip(clips[i]);
-    manager->sourceSE[static_cast<std::size_t>(i)] = s;
-  }
-  auto* bgm = engine.CreateObject("BGM", nullptr, root)->AddComponent<AudioSource>();
-  bgm->SetClip("StageLoop");
-  bgm->SetLoop(true);
-  manager->sourceBGM = bgm;
-  engine.ReleaseAwake();
-  engine.AwakeTrees({root});
+  SoundManager* manager = nullptr;
+  engine.CreateTree("SoundManager", [&](Object& root) {
+    manager = root.AddComponent<SoundManager>();
+    manager->sourceSE.resize(24);
+    const char* clips[] = {"Cancel", "Catch", "Count", "Dead", "Decide", "DogBark", "DogCalled", "Dogcry",
+                           "DogStep", "DogStep_Water", "Eat", "EnemyStep", "Explosion", "MoveGimmick", "SetPath",
+                           "Swipe", "TrollAlert", "GoodResult", "Window", "Clear", "Sheep", "Sheep2", "Sheep3",
+                           "Sheep4"};
+    for (int i = 0; i < 24; ++i) {
+      auto* s = engine.CreateObject(clips[i], nullptr, &root)->AddComponent<AudioSource>();
+      s->SetClip(clips[i]);
+      manager->sourceSE[static_cast<std::size_t>(i)] = s;
+    }
+    auto* bgm = engine.CreateObject("BGM", nullptr, &root)->AddComponent<AudioSource>();
+    bgm->SetClip("StageLoop");
+    bgm->SetLoop(true);
+    manager->sourceBGM = bgm;
+  });
 
   std::vector<float> out(static_cast<std::size_t>(kFrameSamples) * 2);
   const SEName cues[] = {SEName::DogStep, SEName::DogStep_Water, SEName::EnemyStep, SEName::SetPath};

@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/PhysicsSystem.h"
+#include "platform/scene/EngineInternals.h"
 
 #include <cmath>
 
@@ -222,7 +223,7 @@ void Rigidbody::SetVelocity(Vec3 velocity) {
 std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance, std::uint32_t layerMask) {
   const auto hit = PhysicsSystem::Current().World().Raycast(origin, direction, maxDistance, layerMask);
   if (!hit) return std::nullopt;
-  Component* c = Engine::Current().ResolveComponent(static_cast<std::uint32_t>(hit->user >> 32),
+  Component* c = EngineInternals::ResolveComponent(Engine::Current(), static_cast<std::uint32_t>(hit->user >> 32),
                                                     static_cast<std::uint32_t>(hit->user));
   auto* col = dynamic_cast<Collider*>(c);
   if (col == nullptr) return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Object.h"
+#include "platform/scene/EngineInternals.h"
 
 namespace pasture {
 
@@ -12,7 +13,7 @@ void Component::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (object_ == nullptr || destroyed_) return;
   if (enabled) {
-    if (object_->ActiveInHierarchy()) object_->engine_->WakeComponent(this);
+    if (object_->ActiveInHierarchy()) EngineInternals::WakeComponent(*object_->engine_, this);
   } else if (onEnableCalled_) {
     onEnableCalled_ = false;
     OnDisable();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pasture {
@@ -68,6 +69,19 @@ class Engine {
   /// running (a scene setting itself up while another is active), else the
   /// active scene.
   Object* CreateObject(std::string name, Scene* scene = nullptr, Object* parent = nullptr);
+  /// Makes a root object and lets `build` fill in its tree before any of its
+  /// components wake; then they wake together, every Awake before any
+  /// OnEnable, as a scene load wakes a scene (fields set by `build` are there
+  /// when Awake runs).
+  template <class Build>
+  Object* CreateTree(std::string name, Build&& build) {
+    HoldAwake();
+    Object* root = CreateObject(std::move(name));
+    build(*root);
+    ReleaseAwake();
+    if (!AwakeHeld()) AwakeTree(root);
+    return root;
+  }
   /// Copies `original` with its children and their components' declared
   /// fields. References inside the copied tree point to the copies; others
   /// keep their targets. The copy's Awake and OnEnable run before this returns.
@@ -109,35 +123,23 @@ class Engine {
     return nullptr;
   }
 
-  // --- internals used by objects, components and the scene loader ----------
-  /// While held, new components wait for AwakePending() instead of waking
-  /// when they are attached (the loader wakes a scene once it is complete).
+ private:
+  // Objects, components, the scene loader and the physics call-backs reach
+  // these through platform/scene/EngineInternals.h.
+  friend struct EngineInternals;
   void HoldAwake() { ++holdAwake_; }
   void ReleaseAwake() { --holdAwake_; }
   bool AwakeHeld() const { return holdAwake_ > 0; }
-  /// Wakes (Awake, OnEnable) every component of these objects' trees that is
-  /// active and not yet awake, in tree order.
   void AwakeTrees(const std::vector<Object*>& roots);
   void AwakeTree(Object* root) { AwakeTrees(&root, 1); }
-
   Object* ResolveObject(std::uint32_t slot, std::uint32_t generation) const;
   Component* ResolveComponent(std::uint32_t slot, std::uint32_t generation) const;
   void RegisterComponent(Component* component);
   void WakeComponent(Component* component);
   void QueueDestroy(Object* object);
   void QueueDestroy(Component* component);
-  Scene* PersistentScene() const { return persistent_; }
-  /// Ends everything destroyed so far now, instead of at the end of the frame
-  /// (scene unloads).
-  void FlushDestroyed() { FinishDestroy(); }
   std::uint64_t NextTransformVersion() { return ++transformVersion_; }
-  /// Scratch stacks of Object::NotifyActiveChanged: each call snapshots its
-  /// components and children above the entries of the calls it is nested in
-  /// and drops them again, so switching a tree on or off allocates nothing.
-  std::vector<Component*>& ActivationComponents() { return activationComponents_; }
-  std::vector<Object*>& ActivationChildren() { return activationChildren_; }
 
- private:
   struct Slot {
     void* ptr = nullptr;
     std::uint32_t generation = 1;

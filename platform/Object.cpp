@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Scene.h"
+#include "platform/scene/EngineInternals.h"
 
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
@@ -32,7 +33,7 @@ void Object::NotifyActiveChanged(bool wasActive) {
   // Snapshots: call-backs may add components or children, or switch other
   // objects (whose calls stack their own snapshots above these). Indices, not
   // references, since a nested call may grow the scratch list.
-  std::vector<Component*>& comps = engine_->ActivationComponents();
+  std::vector<Component*>& comps = EngineInternals::ActivationComponents(*engine_);
   const std::size_t compsBase = comps.size();
   for (const auto& c : components_) comps.push_back(c.get());
   const std::size_t compsEnd = comps.size();
@@ -40,7 +41,7 @@ void Object::NotifyActiveChanged(bool wasActive) {
     Component* c = comps[i];
     if (c->destroyed_) continue;
     if (isActive) {
-      engine_->WakeComponent(c);
+      EngineInternals::WakeComponent(*engine_, c);
     } else {
       if (c->onEnableCalled_) {
         c->onEnableCalled_ = false;
@@ -51,7 +52,7 @@ void Object::NotifyActiveChanged(bool wasActive) {
     }
   }
   comps.resize(compsBase);
-  std::vector<Object*>& kids = engine_->ActivationChildren();
+  std::vector<Object*>& kids = EngineInternals::ActivationChildren(*engine_);
   const std::size_t kidsBase = kids.size();
   kids.insert(kids.end(), children_.begin(), children_.end());
   const std::size_t kidsEnd = kids.size();
@@ -65,7 +66,7 @@ void Object::NotifyActiveChanged(bool wasActive) {
 
 void Object::Destroy() {
   if (pendingDestroy_) return;
-  engine_->QueueDestroy(this);
+  EngineInternals::QueueDestroy(*engine_, this);
 }
 
 void Object::MarkTransformDirty() {
@@ -92,19 +93,19 @@ void Object::UpdateWorld() const {
 
 void Object::SetLocalPosition(Vec3 p) {
   localPosition_ = p;
-  localVersion_ = engine_->NextTransformVersion();
+  localVersion_ = EngineInternals::NextTransformVersion(*engine_);
   MarkTransformDirty();
 }
 
 void Object::SetLocalRotation(const Quat& q) {
   localRotation_ = glm::normalize(q);
-  localVersion_ = engine_->NextTransformVersion();
+  localVersion_ = EngineInternals::NextTransformVersion(*engine_);
   MarkTransformDirty();
 }
 
 void Object::SetLocalScale(Vec3 s) {
   localScale_ = s;
-  localVersion_ = engine_->NextTransformVersion();
+  localVersion_ = EngineInternals::NextTransformVersion(*engine_);
   MarkTransformDirty();
 }
 
@@ -202,7 +203,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
       localPosition_ = pos;
     }
   }
-  localVersion_ = engine_->NextTransformVersion();
+  localVersion_ = EngineInternals::NextTransformVersion(*engine_);
   MarkTransformDirty();
   NotifyActiveChanged(wasActive);
 }
@@ -247,7 +248,7 @@ Component* Object::Attach(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->object_ = this;
   components_.push_back(std::move(component));
-  engine_->RegisterComponent(raw);
+  EngineInternals::RegisterComponent(*engine_, raw);
   return raw;
 }
 
@@ -264,7 +265,7 @@ ObjectRef::ObjectRef(const Object* object) {
 Object* ObjectRef::Get() const {
   if (generation_ == 0) return nullptr;
   Engine* e = Engine::CurrentOrNull();
-  return e != nullptr ? e->ResolveObject(index_, generation_) : nullptr;
+  return e != nullptr ? EngineInternals::ResolveObject(*e, index_, generation_) : nullptr;
 }
 
 ComponentRef::ComponentRef(const Component* component) {
@@ -277,7 +278,7 @@ ComponentRef::ComponentRef(const Component* component) {
 Component* ComponentRef::Get() const {
   if (generation_ == 0) return nullptr;
   Engine* e = Engine::CurrentOrNull();
-  return e != nullptr ? e->ResolveComponent(index_, generation_) : nullptr;
+  return e != nullptr ? EngineInternals::ResolveComponent(*e, index_, generation_) : nullptr;
 }
 
 }  // namespace pasture

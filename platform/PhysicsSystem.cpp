@@ -3,6 +3,7 @@
 #include "platform/Colliders.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/scene/EngineInternals.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -53,7 +54,7 @@ void PhysicsSystem::BeforeUpdate(float dt) {
 namespace {
 
 Collider* ColliderOf(std::uint64_t user) {
-  Component* c = Engine::Current().ResolveComponent(static_cast<std::uint32_t>(user >> 32),
+  Component* c = EngineInternals::ResolveComponent(Engine::Current(), static_cast<std::uint32_t>(user >> 32),
                                                     static_cast<std::uint32_t>(user));
   return dynamic_cast<Collider*>(c);
 }

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Navigation.h"
 #include "platform/Scene.h"
+#include "platform/scene/EngineInternals.h"
 #include "platform/scene/JsonFields.h"
 #include "platform/scene/PreparedScene.h"
 #include "platform/scene/SceneFile.h"
@@ -141,7 +142,7 @@ Scene* SceneManager::Activate(PreparedScene& prepared, LoadMode mode, SceneOpera
   std::unordered_map<std::string, Object*> ids;
   std::vector<std::vector<Component*>> components(desc.objects.size());
 
-  engine_.HoldAwake();
+  EngineInternals::HoldAwake(engine_);
   for (std::size_t i = 0; i < desc.objects.size(); ++i) {
     const ObjectDesc& d = desc.objects[i];
     Object* parent = d.parent >= 0 ? objects[static_cast<std::size_t>(d.parent)] : nullptr;
@@ -177,7 +178,7 @@ Scene* SceneManager::Activate(PreparedScene& prepared, LoadMode mode, SceneOpera
   for (std::size_t i = 0; i < desc.objects.size(); ++i) {
     if (!desc.objects[i].active) objects[i]->activeSelf_ = false;
   }
-  engine_.ReleaseAwake();
+  EngineInternals::ReleaseAwake(engine_);
 
   if (!errors.empty()) {
     // Roll back: nothing of a broken scene stays, and nothing of it ran.
@@ -195,20 +196,20 @@ Scene* SceneManager::Activate(PreparedScene& prepared, LoadMode mode, SceneOpera
   if (mode == LoadMode::Single) {
     std::vector<Scene*> old;
     for (const auto& s : scenes_) {
-      if (s.get() != scene && s.get() != engine_.PersistentScene()) old.push_back(s.get());
+      if (s.get() != scene && s.get() != EngineInternals::PersistentScene(engine_)) old.push_back(s.get());
     }
     for (Scene* s : old) UnloadNow(s);
   }
   InstallServices(prepared, *scene);
   scene->SetLoaded(true);
   if (mode == LoadMode::Single || active_ == nullptr) active_ = scene;
-  engine_.AwakeTrees(scene->Roots());
+  EngineInternals::AwakeTrees(engine_, scene->Roots());
   return scene;
 }
 
 std::shared_ptr<SceneOperation> SceneManager::UnloadAsync(Scene* scene) {
   auto op = std::make_shared<SceneOperation>();
-  if (scene == nullptr || scene == engine_.PersistentScene()) {
+  if (scene == nullptr || scene == EngineInternals::PersistentScene(engine_)) {
     op->done_ = true;
     return op;
   }
@@ -238,7 +239,7 @@ void SceneManager::UnloadNow(Scene* scene) {
   for (const auto& s : engine_.Systems()) s->OnSceneUnloading(*scene);
   const std::vector<Object*> roots = scene->Roots();
   for (Object* r : roots) r->Destroy();
-  engine_.FlushDestroyed();
+  EngineInternals::FlushDestroyed(engine_);
   scene->SetLoaded(false);
   for (auto& u : unloads_) {
     if (u.scene == scene) u.scene = nullptr;
@@ -247,20 +248,20 @@ void SceneManager::UnloadNow(Scene* scene) {
   if (active_ == scene) {
     active_ = nullptr;
     for (const auto& s : scenes_) {
-      if (s.get() != engine_.PersistentScene()) active_ = s.get();
+      if (s.get() != EngineInternals::PersistentScene(engine_)) active_ = s.get();
     }
   }
 }
 
 bool SceneManager::SetActiveScene(Scene* scene) {
-  if (scene == nullptr || !scene->IsLoaded() || scene == engine_.PersistentScene()) return false;
+  if (scene == nullptr || !scene->IsLoaded() || scene == EngineInternals::PersistentScene(engine_)) return false;
   active_ = scene;
   return true;
 }
 
 Scene* SceneManager::FindScene(std::string_view name) const {
   for (auto it = scenes_.rbegin(); it != scenes_.rend(); ++it) {
-    if ((*it)->Name() == name && it->get() != engine_.PersistentScene()) return it->get();
+    if ((*it)->Name() == name && it->get() != EngineInternals::PersistentScene(engine_)) return it->get();
   }
   return nullptr;
 }
@@ -268,7 +269,7 @@ Scene* SceneManager::FindScene(std::string_view name) const {
 std::vector<Scene*> SceneManager::LoadedScenes() const {
   std::vector<Scene*> out;
   for (const auto& s : scenes_) {
-    if (s.get() != engine_.PersistentScene()) out.push_back(s.get());
+    if (s.get() != EngineInternals::PersistentScene(engine_)) out.push_back(s.get());
   }
   return out;
 }

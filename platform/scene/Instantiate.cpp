@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/scene/EngineInternals.h"
 #include "platform/scene/JsonFields.h"
 
 #include <unordered_map>
@@ -21,7 +22,7 @@ class CloneResolver final : public RefResolver {
       error = "not an engine handle";
       return nullptr;
     }
-    Object* target = Engine::Current().ResolveObject(value["$slot"].get<std::uint32_t>(),
+    Object* target = EngineInternals::ResolveObject(Engine::Current(), value["$slot"].get<std::uint32_t>(),
                                                      value["$gen"].get<std::uint32_t>());
     if (target == nullptr) {
       error = "refers to a destroyed object";

@@ -87,20 +87,20 @@ class SoundManagerTest : public ::testing::Test {
   /// 0..23, woken as a scene load wakes it; `empty` slots get no channel.
   SoundManager* MakeManager(ChannelSetup se = {0.8f, 1.2f}, ChannelSetup bgm = {0.6f, 1.0f, true},
                             std::vector<std::size_t> empty = {}, bool withLoop = true) {
-    engine.HoldAwake();
-    Object* root = engine.CreateObject("SoundManager");
-    auto* m = root->AddComponent<SoundManager>();
-    m->sourcePreBGM = MakeChannel(root, click, {0.9f, 1.0f});
-    if (withLoop) m->sourceBGM = MakeChannel(root, level, bgm);
-    m->sourceTailBGM = MakeChannel(root, level, {0.5f, 1.0f});
-    m->clearJingle = MakeChannel(root, level, {0.4f, 1.0f});
-    m->failJingle = MakeChannel(root, level, {0.3f, 1.0f});
-    m->sourceSE.resize(kChannels);
-    for (std::size_t i = 0; i < kChannels; ++i) {
-      if (std::find(empty.begin(), empty.end(), i) == empty.end()) m->sourceSE[i] = MakeChannel(root, level, se);
-    }
-    engine.ReleaseAwake();
-    engine.AwakeTrees({root});
+    SoundManager* m = nullptr;
+    engine.CreateTree("SoundManager", [&](Object& o) {
+      Object* root = &o;
+      m = root->AddComponent<SoundManager>();
+      m->sourcePreBGM = MakeChannel(root, click, {0.9f, 1.0f});
+      if (withLoop) m->sourceBGM = MakeChannel(root, level, bgm);
+      m->sourceTailBGM = MakeChannel(root, level, {0.5f, 1.0f});
+      m->clearJingle = MakeChannel(root, level, {0.4f, 1.0f});
+      m->failJingle = MakeChannel(root, level, {0.3f, 1.0f});
+      m->sourceSE.resize(kChannels);
+      for (std::size_t i = 0; i < kChannels; ++i) {
+        if (std::find(empty.begin(), empty.end(), i) == empty.end()) m->sourceSE[i] = MakeChannel(root, level, se);
+      }
+    });
     return m;
   }
 

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/SceneManager.h"
+#include "platform/scene/EngineInternals.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +70,11 @@ class EngineTest : public ::testing::Test {
 };
 
 TEST_F(EngineTest, CallBacksComeInLifecycleOrder) {
-  engine.HoldAwake();  // like a scene load: fields first, then wake
-  Recorder* a = Make("a");
-  engine.ReleaseAwake();
-  engine.AwakeTrees({&a->GetObject()});
+  Recorder* a = nullptr;
+  engine.CreateTree("a", [&](Object& o) {  // like a scene load: fields first, then wake
+    a = o.AddComponent<Recorder>();
+    a->label = "a";
+  });
   engine.Step(1.0f / 60);
   engine.Step(1.0f / 60);
   a->DestroyObject();
@@ -208,7 +210,7 @@ TEST_F(EngineTest, AFlushInsideOnDestroyEndsEverythingOnce) {
     ObjectRef next;
     void OnDestroy() override {
       if (next) next->Destroy();
-      Engine::Current().FlushDestroyed();
+      EngineInternals::FlushDestroyed(Engine::Current());
     }
   };
   Recorder* a = Make("a");
