@@ -60,37 +60,25 @@ std::optional<Vec2> Autoplay::ToScreen(Vec3 _world) const {
 }
 
 void Autoplay::StartPress(Vec3 _world, float _holdTime) {
-  press_ = Press{};
-  press_->world = _world;
-  press_->holdTime = _holdTime;
+  pressWorld_ = _world;
+  press_.Start(Vec2{0.0f}, _holdTime);
 }
 
 void Autoplay::StepPress(float _dt) {
-  if (!press_) return;
+  if (!press_.Active()) return;
   // The camera moves while the finger is down; a player keeps the finger on
   // the spot meant, so the touch follows it.
-  const std::optional<Vec2> at = ToScreen(press_->world);
-  if (at) press_->screen = *at;
-  if (!press_->down) {
-    if (!at) {
-      press_.reset();
-      return;
-    }
-    input::FeedTouchDown(kFinger, press_->screen);
-    press_->down = true;
+  const std::optional<Vec2> at = ToScreen(pressWorld_);
+  if (at) press_.MoveTo(*at);
+  if (!press_.Down() && !at) {
+    press_.Cancel();
     return;
   }
-  press_->held += _dt;
-  if (press_->held + 0.5f * _dt < press_->holdTime) {
-    input::FeedTouchMove(kFinger, press_->screen);
-    return;
-  }
-  input::FeedTouchUp(kFinger, press_->screen);
-  press_.reset();
+  press_.Step(_dt);
 }
 
 void Autoplay::NewStage() {
-  press_.reset();
+  press_.Cancel();
   thinkTimer_ = 0.0f;
   commandTimer_ = 0.0f;
   heading_ = Vec3{0.0f, 0.0f, 1.0f};
@@ -107,8 +95,7 @@ void Autoplay::Feed(float _dt) {
   // had begun is taken away, not finished (it would still be the primary
   // pointer, which alone presses buttons).
   if (screens_.Feed(_dt)) {
-    if (press_ && press_->down) input::FeedTouchCancel(kFinger);
-    press_.reset();
+    press_.Cancel();
     return;
   }
   const Scene* scene = Engine::Current().Scenes().ActiveScene();
@@ -119,7 +106,7 @@ void Autoplay::Feed(float _dt) {
   }
   // While the tutorial holds the dogs it takes the finger.
   if (tutorial_.Feed(_dt)) return;
-  if (press_) {
+  if (press_.Active()) {
     StepPress(_dt);
     return;
   }

@@ -12,6 +12,7 @@
 // A development aid: the game never runs it.
 #pragma once
 
+#include "app/lab/FingerPress.h"
 #include "app/lab/ScreenPlayer.h"
 #include "app/lab/TutorialPlayer.h"
 #include "common/Vec.h"
@@ -95,13 +96,6 @@ class Autoplay {
   bool Finished() const { return screens_.Finished(); }
 
  private:
-  struct Press {
-    Vec3 world{0.0f};
-    float holdTime = 0.0f;  ///< seconds to hold before lifting
-    float held = 0.0f;
-    bool down = false;
-    Vec2 screen{0.0f};
-  };
 
   /// Screen position of a world point through the stage camera, when it is
   /// on screen with the margin to spare.
@@ -134,7 +128,9 @@ class Autoplay {
   int stageScene_ = -1;
   TutorialPlayer tutorial_;
   std::mt19937 rng_;
-  std::optional<Press> press_;
+  /// The stage's finger and the world point it presses on.
+  FingerPress press_{kFinger};
+  Vec3 pressWorld_{0.0f};
   float thinkTimer_ = 0.0f;
   /// Time left for the dog on its last command; 0 when it is free.
   float commandTimer_ = 0.0f;

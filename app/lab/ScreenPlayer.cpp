@@ -34,9 +34,8 @@ bool Shown(const ObjectRef& _object) {
 }  // namespace
 
 void ScreenPlayer::Tap(Vec2 _screen) {
-  tap_ = Pending{};
-  tap_->screen = _screen;
-  tap_->wait = kReadTime;
+  finger_.Start(_screen, kTapHold);
+  readTimer_ = kReadTime;
 }
 
 void ScreenPlayer::TapScreenCentre() {
@@ -45,26 +44,17 @@ void ScreenPlayer::TapScreenCentre() {
 }
 
 void ScreenPlayer::TapElement(const Object& _element) {
-  const RectTransform* rect = _element.GetComponent<RectTransform>();
-  if (rect == nullptr) return;
-  Tap(rect->LocalToScreen().Apply(rect->Rect().Center()));
+  Vec2 at;
+  if (ElementOnScreen(_element, at)) Tap(at);
 }
 
 void ScreenPlayer::StepTap(float _dt) {
-  if (!tap_) return;
-  if (tap_->wait > 0.0f) {
-    tap_->wait -= _dt;
+  if (!finger_.Active()) return;
+  if (readTimer_ > 0.0f) {
+    readTimer_ -= _dt;
     return;
   }
-  if (!tap_->down) {
-    input::FeedTouchDown(kFinger, tap_->screen);
-    tap_->down = true;
-    return;
-  }
-  tap_->held += _dt;
-  if (tap_->held < kTapHold) return;
-  input::FeedTouchUp(kFinger, tap_->screen);
-  tap_.reset();
+  finger_.Step(_dt);
 }
 
 bool ScreenPlayer::OnTitle() {
@@ -124,7 +114,7 @@ bool ScreenPlayer::OnResults() {
 }
 
 bool ScreenPlayer::Feed(float _dt) {
-  if (tap_) {
+  if (finger_.Active()) {
     StepTap(_dt);
     return true;
   }

@@ -7,6 +7,7 @@
 // A development aid: the game never runs it.
 #pragma once
 
+#include "app/lab/FingerPress.h"
 #include "common/Vec.h"
 
 #include <cstdint>
@@ -44,13 +45,9 @@ class ScreenPlayer {
   bool OnMainMenu();
   bool OnResults();
 
-  struct Pending {
-    Vec2 screen{0.0f};
-    float wait = 0.0f;
-    float held = 0.0f;
-    bool down = false;
-  };
-  std::optional<Pending> tap_;
+  FingerPress finger_{kFinger};
+  /// Time left to read the screen before the chosen tap lands. [Units: s]
+  float readTimer_ = 0.0f;
   /// The stage chosen in the menu (-1: none yet) and whether it was started.
   int chosenStage_ = -1;
   int tapsOnPanel_ = 0;

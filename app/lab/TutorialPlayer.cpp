@@ -14,11 +14,7 @@ namespace {
 bool HintOnScreen(const TutorialManager& _tutorial, int _number, Vec2& _screen) {
   if (_number < 0 || static_cast<std::size_t>(_number) >= _tutorial.tap.size()) return false;
   const Object* hint = _tutorial.tap[static_cast<std::size_t>(_number)].Get();
-  const RectTransform* rect = hint != nullptr ? hint->GetComponent<RectTransform>() : nullptr;
-  if (rect == nullptr || !hint->ActiveInHierarchy()) return false;
-  // The middle of what shows, through its canvas, as a finger would find it.
-  _screen = rect->LocalToScreen().Apply(rect->Rect().Center());
-  return true;
+  return hint != nullptr && hint->ActiveInHierarchy() && ElementOnScreen(*hint, _screen);
 }
 
 }  // namespace
@@ -29,21 +25,10 @@ bool TutorialPlayer::Feed(float _dt) {
   const SaveDataManager* save = SaveDataManager::Instance;
   const bool holds = tutorial->IsRunning() || (save != nullptr && !save->savedata.completeTutorial);
 
-  if (pressing_) {
+  if (finger_.Active()) {
     // A finger lands, stays on the spot and lifts, as on a phone.
-    if (!down_) {
-      input::FeedTouchDown(kFinger, screen_);
-      down_ = true;
-    } else {
-      held_ += _dt;
-      if (held_ + 0.5f * _dt < holdTime_) {
-        input::FeedTouchMove(kFinger, screen_);
-      } else {
-        input::FeedTouchUp(kFinger, screen_);
-        pressing_ = false;
-        waitTimer_ = kRetryTime;
-      }
-    }
+    finger_.Step(_dt);
+    if (!finger_.Active()) waitTimer_ = kRetryTime;
     return true;
   }
 
@@ -57,14 +42,9 @@ bool TutorialPlayer::Feed(float _dt) {
   if (waitTimer_ > 0.0f) return true;
   Vec2 at;
   if (!HintOnScreen(*tutorial, step, at)) return true;
-  pressing_ = true;
-  down_ = false;
-  held_ = 0.0f;
-  holdTime_ = step == TutorialManager::kLongPressStep ? kHoldTime : kTapTime;
-  screen_ = at;
+  finger_.Start(at, step == TutorialManager::kLongPressStep ? kHoldTime : kTapTime);
   // The first touch lands in this very frame.
-  input::FeedTouchDown(kFinger, screen_);
-  down_ = true;
+  finger_.Step(_dt);
   return true;
 }
 

@@ -9,7 +9,7 @@
 // A development aid: the game never runs it.
 #pragma once
 
-#include "common/Vec.h"
+#include "app/lab/FingerPress.h"
 
 #include <cstdint>
 
@@ -36,11 +36,7 @@ class TutorialPlayer {
  private:
   int seenStep_ = -1;
   float waitTimer_ = 0.0f;
-  bool pressing_ = false;
-  bool down_ = false;
-  float held_ = 0.0f;
-  float holdTime_ = 0.0f;
-  Vec2 screen_{0.0f};
+  FingerPress finger_{kFinger};
 };
 
 }  // namespace pasture::lab
