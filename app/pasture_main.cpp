@@ -6,14 +6,14 @@
 // Each frame: wait for the frame to be due, hand the window's events to the
 // input state, keep the renderer at the window's size, run the engine's frame
 // (the renderer draws at its end), show the picture.
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/FrameLimiter.h"
-#include "platform/Log.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/UI.h"
-#include "platform/Window.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/window/FrameLimiter.h"
+#include "platform/files/Log.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UI.h"
+#include "platform/window/Window.h"
 
 #include <atomic>
 #include <csignal>

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "bench/AllocationCounter.h"
-#include "platform/Animation.h"
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/Log.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/files/Log.h"
 #include "rendering/models/ModelParts.h"
 
 namespace pasture {

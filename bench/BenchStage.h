@@ -3,7 +3,7 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Geometry.h"
+#include "platform/scene/Geometry.h"
 
 #include <memory>
 #include <string>

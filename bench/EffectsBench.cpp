@@ -10,13 +10,13 @@
 
 #include "core/EffectManager.h"
 #include "core/SystemManager.h"
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,12 +4,12 @@
 // cheapest level should cost a small fraction of the richest.
 #include "AllocationCounter.h"
 
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/GraphicsLevel.h"
-#include "platform/Log.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/render/GraphicsLevel.h"
+#include "platform/files/Log.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Navigation on a stage-sized mesh: the build (with obstacles), a far path query
 // with its corners and the heap allocations it makes, and an obstacle's rebuild.
 #include "bench/AllocationCounter.h"
-#include "platform/Navigation.h"
+#include "platform/nav/Navigation.h"
 
 #include <benchmark/benchmark.h>
 #include <recastnavigation/DetourAlloc.h>

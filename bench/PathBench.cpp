@@ -10,13 +10,13 @@
 #include "herding/PathManager.h"
 #include "herding/SheepController.h"
 #include "herding/SheepManager.h"
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/Geometry.h"
-#include "platform/Log.h"
-#include "platform/NavAgent.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/scene/Geometry.h"
+#include "platform/files/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // frame. Reports time per frame and heap allocations per frame.
 #include "AllocationCounter.h"
 
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
 #include <benchmark/benchmark.h>
 

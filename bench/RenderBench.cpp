@@ -5,11 +5,11 @@
 // software rasteriser.
 #include "AllocationCounter.h"
 
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/Log.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/files/Log.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>
 

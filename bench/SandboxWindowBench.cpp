@@ -4,15 +4,15 @@
 // frame rate holds while a frame costs less than the target's budget:
 // `budgetShare` is the frame's time over 1/60 s. Needs a display: run it
 // under xvfb-run; without one it is skipped.
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/GraphicsLevel.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/UI.h"
-#include "platform/Window.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/render/GraphicsLevel.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UI.h"
+#include "platform/window/Window.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,10 +5,10 @@
 #include "AllocationCounter.h"
 
 #include "core/SoundManager.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/Object.h"
+#include "platform/audio/Audio.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/scene/Object.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,15 +6,15 @@
 #include "AllocationCounter.h"
 
 #include "app/lab/Autoplay.h"
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Render.h"
-#include "platform/RunReport.h"
-#include "platform/SceneManager.h"
-#include "platform/UI.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/window/Input.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Random.h"
+#include "platform/render/Render.h"
+#include "platform/scene/RunReport.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 // layout), and glyph rasters with their distance fields.
 #include "AllocationCounter.h"
 
-#include "platform/Text.h"
-#include "platform/TextDraw.h"
+#include "platform/text/Text.h"
+#include "platform/text/TextDraw.h"
 
 #include <benchmark/benchmark.h>
 

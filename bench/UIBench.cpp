@@ -7,14 +7,14 @@
 // stage's interface must allocate nothing).
 #include "AllocationCounter.h"
 
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/UI.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/window/Input.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UI.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include "camera/CameraCommand.h"
 
 #include "camera/CameraControllObject.h"
-#include "platform/Engine.h"
+#include "platform/scene/Engine.h"
 
 namespace pasture {
 

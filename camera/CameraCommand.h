@@ -4,7 +4,7 @@
 #pragma once
 
 #include "camera/ICommand.h"
-#include "platform/Ref.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

@@ -8,8 +8,8 @@
 #include "common/Quat.h"
 #include "common/Vec.h"
 #include "core/LerpMode.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

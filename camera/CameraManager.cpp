@@ -3,12 +3,12 @@
 
 #include "core/SystemManager.h"
 #include "core/MathHelper.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Random.h"
-#include "platform/Scene.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/Scene.h"
 
 #include <algorithm>
 

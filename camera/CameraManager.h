@@ -15,9 +15,9 @@
 #include "common/Vec.h"
 #include "core/CameraTransitionSource.h"
 #include "core/LerpMode.h"
-#include "platform/Component.h"
-#include "platform/Lighting.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/render/Lighting.h"
+#include "platform/scene/Ref.h"
 
 #include <cstdint>
 #include <optional>

@@ -3,7 +3,7 @@
 // moves on to the title.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace pasture {
 

@@ -3,9 +3,9 @@
 #include "core/EffectManager.h"
 
 #include "core/SystemManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

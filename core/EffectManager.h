@@ -9,9 +9,9 @@
 #include "common/Vec.h"
 #include "core/EffectTemplete.h"
 #include "core/EffectType.h"
-#include "platform/Component.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/scene/Ref.h"
 
 #include <vector>
 

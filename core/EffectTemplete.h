@@ -2,7 +2,7 @@
 // how many copies it holds.
 #pragma once
 
-#include "platform/Ref.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

@@ -1,8 +1,8 @@
 // The fade operations of FadeScreenController.
 #include "core/FadeScreenController.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

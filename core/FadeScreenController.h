@@ -11,10 +11,10 @@
 // options) use higher orders, the stage's controls lower ones.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/UI.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/UI.h"
 
 namespace pasture {
 

@@ -2,10 +2,10 @@
 #include "core/GameStatusManager.h"
 
 #include "core/SaveDataManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/SceneManager.h"
 
 #include <memory>
 

@@ -6,8 +6,8 @@
 #pragma once
 
 #include "core/GameStatus.h"
-#include "platform/Component.h"
-#include "platform/RunReport.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/RunReport.h"
 
 #include <array>
 #include <string>

@@ -1,8 +1,8 @@
 #include "core/LoadingMarker.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // while a scene loads in the background.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace pasture {
 

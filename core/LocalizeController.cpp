@@ -2,9 +2,9 @@
 
 #include "core/LocalizeManager.h"
 #include "core/SaveDataManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
-#include "platform/TextTarget.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
+#include "platform/text/TextTarget.h"
 
 namespace pasture {
 

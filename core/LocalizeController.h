@@ -2,8 +2,8 @@
 // entry's font and size, and follows every change of language within a frame.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

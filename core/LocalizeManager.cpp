@@ -1,9 +1,9 @@
 #include "core/LocalizeManager.h"
 
 #include "core/SaveDataManager.h"
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/files/Log.h"
 
 namespace pasture {
 

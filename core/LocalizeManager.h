@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/TextData.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <string>
 #include <vector>

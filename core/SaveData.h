@@ -2,7 +2,7 @@
 // of the keys of the save file.
 #pragma once
 
-#include "platform/Json.h"
+#include "platform/files/Json.h"
 
 #include <array>
 

@@ -2,12 +2,12 @@
 // every write through Save.
 #include "core/SaveDataManager.h"
 
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Storage.h"
-#include "platform/SystemLanguage.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/files/Files.h"
+#include "platform/files/Log.h"
+#include "platform/files/Storage.h"
+#include "platform/files/SystemLanguage.h"
 
 namespace pasture {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "core/SaveData.h"
-#include "platform/Component.h"
-#include "platform/Crypto.h"
-#include "platform/RunReport.h"
+#include "platform/scene/Component.h"
+#include "platform/files/Crypto.h"
+#include "platform/scene/RunReport.h"
 
 #include <cstdint>
 #include <string>

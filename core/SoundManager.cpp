@@ -4,8 +4,8 @@
 
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Random.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Random.h"
 
 #include <algorithm>
 

@@ -5,9 +5,9 @@
 #pragma once
 
 #include "core/SEName.h"
-#include "platform/Audio.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/audio/Audio.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 #include <vector>
 

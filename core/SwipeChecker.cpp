@@ -1,8 +1,8 @@
 // The per-frame swipe test of SwipeChecker.
 #include "core/SwipeChecker.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Input.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/window/Input.h"
 
 #include <cmath>
 

@@ -2,9 +2,9 @@
 #include "core/SystemManager.h"
 
 #include "core/SaveDataManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/GraphicsLevel.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/GraphicsLevel.h"
 
 namespace pasture {
 

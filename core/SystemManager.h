@@ -3,9 +3,9 @@
 // sun's shadows when the scene starts.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Lighting.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/render/Lighting.h"
+#include "platform/scene/Ref.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 #include "core/TouchManager.h"
 
 #include "core/CameraTransitionSource.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Input.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/window/Input.h"
 
 #include <algorithm>
 

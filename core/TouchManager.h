@@ -7,7 +7,7 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <array>
 #include <cstdint>

@@ -3,8 +3,8 @@
 #include "herding/AreaController.h"
 #include "herding/AreaManager.h"
 #include "herding/ShephardController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "herding/ActorLayer.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

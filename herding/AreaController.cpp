@@ -1,7 +1,7 @@
 #include "herding/AreaController.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

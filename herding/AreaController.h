@@ -6,8 +6,8 @@
 
 #include "common/Vec.h"
 #include "herding/PathController.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 #include <vector>
 

@@ -4,8 +4,8 @@
 
 #include "herding/EnemyRoster.h"
 #include "herding/ShephardController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

@@ -4,9 +4,9 @@
 #pragma once
 
 #include "herding/AreaController.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/RunReport.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/RunReport.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 #include "camera/CameraManager.h"
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace pasture {
 

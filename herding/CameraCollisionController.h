@@ -5,8 +5,8 @@
 
 #include "camera/CameraControllObject.h"
 #include "herding/ActorLayer.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 #include <vector>
 

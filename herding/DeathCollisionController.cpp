@@ -5,9 +5,9 @@
 #include "herding/DogController.h"
 #include "herding/SheepController.h"
 #include "herding/ShephardController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/NavAgent.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/scene/Object.h"
 
 #include <optional>
 

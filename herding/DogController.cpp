@@ -10,13 +10,13 @@
 #include "herding/DogManager.h"
 #include "herding/EnemyAlert.h"
 #include "herding/SheepManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Lighting.h"
-#include "platform/NavAgent.h"
-#include "platform/Navigation.h"
-#include "platform/Object.h"
-#include "platform/Random.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/Lighting.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Random.h"
 
 #include <algorithm>
 

@@ -8,8 +8,8 @@
 
 #include "core/EffectType.h"
 #include "herding/ObjectController.h"
-#include "platform/Animation.h"
-#include "platform/ParticleSystem.h"
+#include "platform/animation/Animation.h"
+#include "platform/particles/ParticleSystem.h"
 
 #include <cstdint>
 

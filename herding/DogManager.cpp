@@ -7,12 +7,12 @@
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Lighting.h"
-#include "platform/NavAgent.h"
-#include "platform/Navigation.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/Lighting.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/scene/Object.h"
 #include "rendering/ResolutionManager.h"
 
 #include <algorithm>

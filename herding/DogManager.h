@@ -10,9 +10,9 @@
 #include "herding/DogController.h"
 #include "core/FloatMinMax.h"
 #include "herding/PathController.h"
-#include "platform/Colliders.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/physics/Colliders.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 #include <vector>
 

@@ -10,8 +10,8 @@
 #include "herding/SheepCounterSource.h"
 #include "herding/SheepManager.h"
 #include "herding/ShephardController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

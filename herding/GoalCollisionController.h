@@ -6,9 +6,9 @@
 
 #include "common/Vec.h"
 #include "herding/ActorLayer.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/RunReport.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/RunReport.h"
 
 namespace pasture {
 

@@ -1,8 +1,8 @@
 #include "herding/GroundFollower.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Colliders.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/physics/Colliders.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

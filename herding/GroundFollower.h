@@ -6,7 +6,7 @@
 #pragma once
 
 #include "herding/ActorLayer.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace pasture {
 

@@ -2,9 +2,9 @@
 #include "herding/MarkingController.h"
 
 #include "core/SystemManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 #include <algorithm>
 #include <cmath>

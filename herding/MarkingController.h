@@ -2,8 +2,8 @@
 // loop, and keeps pulsing during a pause.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

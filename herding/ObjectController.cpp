@@ -7,9 +7,9 @@
 #include "core/MathHelper.h"
 #include "herding/SheepManager.h"
 #include "herding/WaveSurface.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 #include <algorithm>
 #include <cmath>

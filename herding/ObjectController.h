@@ -8,11 +8,11 @@
 #include "herding/ObjectType.h"
 #include "herding/PathManager.h"
 #include "herding/PathObject.h"
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Lighting.h"
-#include "platform/NavAgent.h"
-#include "platform/Ref.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/render/Lighting.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/scene/Ref.h"
 
 #include <memory>
 #include <vector>

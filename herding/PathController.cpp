@@ -5,10 +5,10 @@
 #include "common/Quat.h"
 #include "core/SystemManager.h"
 #include "herding/DogManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Lighting.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/Lighting.h"
+#include "platform/scene/Object.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 
 #include "common/Vec.h"
 #include "herding/PathStatus.h"
-#include "platform/Component.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

@@ -4,8 +4,8 @@
 
 #include "core/SystemManager.h"
 #include "herding/PathController.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 #include <algorithm>
 

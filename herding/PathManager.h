@@ -6,9 +6,9 @@
 #include "common/Vec.h"
 #include "herding/PathObject.h"
 #include "herding/PathPriority.h"
-#include "platform/NavAgent.h"
-#include "platform/Navigation.h"
-#include "platform/Ref.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/scene/Ref.h"
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 
 #include "common/Vec.h"
 #include "herding/PathController.h"
-#include "platform/Ref.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

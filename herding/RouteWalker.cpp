@@ -1,7 +1,7 @@
 #include "herding/RouteWalker.h"
 
 #include "core/SystemManager.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace pasture {
 

@@ -7,7 +7,7 @@
 
 #include "herding/ObjectController.h"
 #include "herding/PathController.h"
-#include "platform/Animation.h"
+#include "platform/animation/Animation.h"
 
 #include <vector>
 

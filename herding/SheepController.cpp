@@ -9,14 +9,14 @@
 #include "core/MathHelper.h"
 #include "herding/SheepEater.h"
 #include "herding/SheepManager.h"
-#include "platform/Colliders.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Material.h"
-#include "platform/NavAgent.h"
-#include "platform/Navigation.h"
-#include "platform/Object.h"
-#include "platform/Random.h"
+#include "platform/physics/Colliders.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/Material.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/Navigation.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Random.h"
 
 #include <algorithm>
 #include <cmath>

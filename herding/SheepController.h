@@ -11,9 +11,9 @@
 #include "common/Vec.h"
 #include "herding/ObjectController.h"
 #include "herding/SheepStatus.h"
-#include "platform/Animation.h"
-#include "platform/Lighting.h"
-#include "platform/Ref.h"
+#include "platform/animation/Animation.h"
+#include "platform/render/Lighting.h"
+#include "platform/scene/Ref.h"
 
 #include <string>
 #include <vector>

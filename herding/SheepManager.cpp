@@ -8,10 +8,10 @@
 #include "herding/DogManager.h"
 #include "herding/EnemyRoster.h"
 #include "herding/ShephardController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Json.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Json.h"
+#include "platform/scene/Object.h"
 
 #include <algorithm>
 #include <cmath>

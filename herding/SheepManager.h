@@ -11,9 +11,9 @@
 #include "core/FloatMinMax.h"
 #include "herding/ObjectType.h"
 #include "herding/SheepController.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/RunReport.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/RunReport.h"
 
 #include <cstdint>
 #include <vector>

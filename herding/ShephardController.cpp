@@ -4,9 +4,9 @@
 
 #include "core/SystemManager.h"
 #include "herding/SheepManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

@@ -2,7 +2,7 @@
 
 #include "core/SaveDataManager.h"
 #include "herding/TutorialManager.h"
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/ComponentRegistry.h"
 
 namespace pasture {
 

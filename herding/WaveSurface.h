@@ -5,7 +5,7 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace pasture {
 

@@ -3,9 +3,9 @@
 #include "rendering/ResolutionManager.h"
 
 #include "core/SystemManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Material.h"
-#include "platform/Screen.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/window/Screen.h"
 
 #include <algorithm>
 

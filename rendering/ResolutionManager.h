@@ -17,9 +17,9 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Component.h"
-#include "platform/Render.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Ref.h"
 
 #include <array>
 #include <string>

@@ -1,10 +1,10 @@
 #include "rendering/RigidSkinRenderer.h"
 
 #include "common/Mat4.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
 
 #include <glm/mat3x3.hpp>
 

@@ -3,9 +3,9 @@
 // stays one draw with one material that the game can swap and fade.
 #pragma once
 
-#include "platform/Lighting.h"
-#include "platform/Mesh.h"
-#include "platform/Ref.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/Mesh.h"
+#include "platform/scene/Ref.h"
 
 #include <cstdint>
 #include <memory>

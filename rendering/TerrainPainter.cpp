@@ -1,9 +1,9 @@
 #include "rendering/TerrainPainter.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Geometry.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Geometry.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 
 #include "common/Rgba.h"
 #include "common/Vec.h"
-#include "platform/Lighting.h"
-#include "platform/Mesh.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/Mesh.h"
 
 #include <memory>
 #include <vector>

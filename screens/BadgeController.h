@@ -1,9 +1,9 @@
 // The badge on a main-menu stage panel: plays the state of its status.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 #include "screens/BadgeStatus.h"
 
 namespace pasture {

@@ -1,7 +1,7 @@
 #include "screens/DigitLabel.h"
 
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 #include <string>
 

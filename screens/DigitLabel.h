@@ -5,9 +5,9 @@
 // digit posed in a frame is written in the same frame.
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/UI.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/UI.h"
 
 namespace pasture {
 

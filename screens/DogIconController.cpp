@@ -1,8 +1,8 @@
 #include "screens/DogIconController.h"
 
 #include "herding/DogManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

@@ -4,9 +4,9 @@
 // the clear flag and the best count, and then offers restart and main menu.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 #include "screens/GoalUIStatus.h"
 
 namespace pasture {

@@ -5,9 +5,9 @@
 #include "herding/AreaManager.h"
 #include "herding/DogManager.h"
 #include "herding/SheepManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 #include "screens/DogIconController.h"
 #include "screens/NumberController.h"
 

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "herding/SheepCounterSource.h"
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/RunReport.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/RunReport.h"
 
 namespace pasture {
 

@@ -6,10 +6,10 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/UI.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/UI.h"
 #include "screens/OptionController.h"
 #include "screens/StageInfoController.h"
 #include "screens/StagePanelController.h"

@@ -4,9 +4,9 @@
 // stage information all show their figures through it.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 #include <array>
 #include <string>

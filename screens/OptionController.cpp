@@ -5,9 +5,9 @@
 #include "core/SaveDataManager.h"
 #include "core/SoundManager.h"
 #include "core/TextIds.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
 #include "screens/MainMenuController.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 // threshold once the opening has got far enough to show them.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

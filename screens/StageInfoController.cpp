@@ -4,8 +4,8 @@
 #include "core/LocalizeManager.h"
 #include "core/SaveDataManager.h"
 #include "core/TextIds.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

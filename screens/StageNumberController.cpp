@@ -1,8 +1,8 @@
 #include "screens/StageNumberController.h"
 
 #include "core/GameStatusManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 #include "screens/GoalUIController.h"
 
 namespace pasture {

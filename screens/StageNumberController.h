@@ -2,9 +2,9 @@
 // each ending in the event that starts the count.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 #include <array>
 #include <string>

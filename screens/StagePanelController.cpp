@@ -3,10 +3,10 @@
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
 #include "core/SoundManager.h"
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Files.h"
-#include "platform/Object.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/files/Files.h"
+#include "platform/scene/Object.h"
 
 #include <cstdio>
 

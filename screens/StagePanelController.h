@@ -4,10 +4,10 @@
 // and hide states, and zooms while it is the selected one.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/UI.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/UI.h"
 #include "screens/BadgeController.h"
 #include "screens/BadgeStatus.h"
 #include "screens/NumberController.h"

@@ -1,6 +1,6 @@
 #include "screens/TitleEndController.h"
 
-#include "platform/ComponentRegistry.h"
+#include "platform/scene/ComponentRegistry.h"
 #include "screens/TitleManager.h"
 
 namespace pasture {

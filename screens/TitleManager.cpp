@@ -6,10 +6,10 @@
 #include "core/SoundManager.h"
 #include "herding/DogManager.h"
 #include "herding/SheepManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

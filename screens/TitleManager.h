@@ -7,10 +7,10 @@
 
 #include "camera/CameraControllObject.h"
 #include "common/Vec.h"
-#include "platform/Component.h"
-#include "platform/Material.h"
-#include "platform/Ref.h"
-#include "platform/RunReport.h"
+#include "platform/scene/Component.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/RunReport.h"
 
 #include <array>
 #include <string>

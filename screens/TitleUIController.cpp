@@ -3,9 +3,9 @@
 #include "core/FadeScreenController.h"
 #include "core/GameStatusManager.h"
 #include "core/SoundManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
 #include "screens/TitleManager.h"
 
 namespace pasture {

@@ -5,10 +5,10 @@
 // "Out" states end with events that call SetTitleUIStatus.
 #pragma once
 
-#include "platform/Animation.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/RunReport.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/scene/RunReport.h"
 #include "screens/TitleStatus.h"
 
 namespace pasture {

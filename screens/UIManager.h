@@ -6,8 +6,8 @@
 #pragma once
 
 #include "herding/GoalScreenFlow.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 #include "screens/IngameUIStatus.h"
 
 namespace pasture {

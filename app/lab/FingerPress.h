@@ -6,9 +6,9 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
-#include "platform/UI.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/UI.h"
 
 #include <cstdint>
 

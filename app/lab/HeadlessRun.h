@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/lab/MenuDriving.h"
-#include "platform/Json.h"
+#include "platform/files/Json.h"
 
 #include <cstdint>
 #include <optional>

@@ -5,11 +5,11 @@
 #include "core/GameStatus.h"
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 
 #include <cstdlib>
 #include <filesystem>

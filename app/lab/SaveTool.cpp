@@ -1,8 +1,8 @@
 #include "app/lab/SaveTool.h"
 
 #include "core/SaveDataManager.h"
-#include "platform/Files.h"
-#include "platform/Json.h"
+#include "platform/files/Files.h"
+#include "platform/files/Json.h"
 
 #include <iostream>
 #include <sstream>

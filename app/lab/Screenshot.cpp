@@ -3,16 +3,16 @@
 #include "app/lab/Autoplay.h"
 #include "app/lab/LabArguments.h"
 
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
-#include "platform/GraphicsLevel.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Random.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/Storage.h"
-#include "platform/UI.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
+#include "platform/render/GraphicsLevel.h"
+#include "platform/window/Input.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Random.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/files/Storage.h"
+#include "platform/ui/UI.h"
 
 #include <stb_image_write.h>
 

@@ -2,9 +2,9 @@
 
 #include "core/SaveDataManager.h"
 #include "herding/TutorialManager.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
-#include "platform/UI.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
+#include "platform/ui/UI.h"
 
 namespace pasture::lab {
 

@@ -9,7 +9,7 @@
 
 #include "common/Quat.h"
 #include "common/Vec.h"
-#include "platform/Animation.h"
+#include "platform/animation/Animation.h"
 #include "rendering/models/ModelParts.h"
 
 namespace pasture::clips::kit {

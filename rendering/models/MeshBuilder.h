@@ -6,7 +6,7 @@
 #include "common/Mat4.h"
 #include "common/Rgba.h"
 #include "common/Vec.h"
-#include "platform/Mesh.h"
+#include "platform/render/Mesh.h"
 
 #include <cstdint>
 #include <initializer_list>

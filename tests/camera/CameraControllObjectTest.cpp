@@ -3,8 +3,8 @@
 #include "camera/CameraControllObject.h"
 
 #include "common/Quat.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 #include <gtest/gtest.h>
 

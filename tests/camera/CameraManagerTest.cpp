@@ -6,10 +6,10 @@
 #include "core/CameraTransitionSource.h"
 #include "core/SystemManager.h"
 #include "core/TouchManager.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
-#include "platform/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Random.h"
 
 #include <gtest/gtest.h>
 

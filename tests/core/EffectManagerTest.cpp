@@ -4,12 +4,12 @@
 #include "core/EffectManager.h"
 
 #include "core/SystemManager.h"
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SceneManager.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/scene/SceneManager.h"
 #include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // and the cover as it shows on a real (offscreen) GL device.
 #include "core/FadeScreenController.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Methods.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/Input.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Methods.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 #include "core/SaveDataManager.h"
 #include "core/TextIds.h"
 
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Storage.h"
-#include "platform/TextTarget.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Json.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/files/Storage.h"
+#include "platform/text/TextTarget.h"
 #include "support/SaveFolderTest.h"
 
 #include <gtest/gtest.h>

@@ -3,13 +3,13 @@
 // and saves that fail half-way.
 #include "core/SaveDataManager.h"
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Storage.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Files.h"
+#include "platform/files/Json.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/files/Storage.h"
 #include "support/SaveFileTools.h"
 #include "support/SaveFolderTest.h"
 

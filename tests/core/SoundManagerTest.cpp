@@ -6,8 +6,8 @@
 #include "core/GameStatus.h"
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Random.h"
 
 #include "Wav.h"
 

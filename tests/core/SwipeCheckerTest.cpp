@@ -1,9 +1,9 @@
 // Swipes of the primary pointer: direction, threshold, one-frame report.
 #include "core/SwipeChecker.h"
 
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
 
 #include <gtest/gtest.h>
 

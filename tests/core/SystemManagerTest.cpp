@@ -3,12 +3,12 @@
 #include "core/SystemManager.h"
 
 #include "core/SaveDataManager.h"
-#include "platform/Engine.h"
-#include "platform/GraphicsLevel.h"
-#include "platform/Lighting.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/GraphicsLevel.h"
+#include "platform/render/Lighting.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "core/TouchManager.h"
 
 #include "core/CameraTransitionSource.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Object.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/Input.h"
+#include "platform/scene/Object.h"
 
 #include <gtest/gtest.h>
 

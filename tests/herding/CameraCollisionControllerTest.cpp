@@ -6,10 +6,10 @@
 #include "camera/CameraManager.h"
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include "support/StandardEngine.h"
 

@@ -12,9 +12,9 @@
 #include "core/SEName.h"
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
-#include "platform/Audio.h"
-#include "platform/Object.h"
-#include "platform/ParticleSystem.h"
+#include "platform/audio/Audio.h"
+#include "platform/scene/Object.h"
+#include "platform/particles/ParticleSystem.h"
 
 #include <cstddef>
 #include <utility>

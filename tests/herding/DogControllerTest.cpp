@@ -12,11 +12,11 @@
 #include "herding/EnemyAlert.h"
 #include "herding/SheepManager.h"
 #include "herding/ShephardController.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/SceneManager.h"
 
 #include "support/StandardEngine.h"
 

@@ -1,10 +1,10 @@
 // An actor moved over a slope follows the ground's height, keeps any height
 // of its own above it, and is left alone where there is no ground.
 #include "herding/GroundFollower.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include "support/StandardEngine.h"
 

@@ -7,12 +7,12 @@
 #include "herding/SheepManager.h"
 #include "herding/ShephardController.h"
 #include "herding/WaveSurface.h"
-#include "platform/Engine.h"
-#include "platform/Lighting.h"
-#include "platform/Log.h"
-#include "platform/NavAgent.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/Lighting.h"
+#include "platform/files/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include "support/StandardEngine.h"
 

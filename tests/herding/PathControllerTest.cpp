@@ -5,11 +5,11 @@
 #include "common/Quat.h"
 #include "core/SystemManager.h"
 #include "herding/DogManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 

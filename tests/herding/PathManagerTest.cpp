@@ -4,11 +4,11 @@
 
 #include "core/SystemManager.h"
 #include "herding/PathController.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/NavAgent.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include "support/StandardEngine.h"
 

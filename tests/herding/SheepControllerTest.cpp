@@ -5,9 +5,9 @@
 
 #include "common/Quat.h"
 #include "herding/SheepEater.h"
-#include "platform/Colliders.h"
-#include "platform/Lighting.h"
-#include "platform/Material.h"
+#include "platform/physics/Colliders.h"
+#include "platform/render/Lighting.h"
+#include "platform/render/Material.h"
 
 #include <cmath>
 #include <optional>

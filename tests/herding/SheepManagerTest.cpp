@@ -5,7 +5,7 @@
 
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "platform/Json.h"
+#include "platform/files/Json.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "FlockScene.h"
 
 #include "herding/PathController.h"
-#include "platform/Animation.h"
+#include "platform/animation/Animation.h"
 
 namespace pasture::test {
 namespace {

@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Animation.h"
-#include "platform/ColorTarget.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/animation/Animation.h"
+#include "platform/render/ColorTarget.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
 
 namespace pasture {
 namespace {

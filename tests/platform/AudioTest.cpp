@@ -1,9 +1,9 @@
 // The audio layer on a loopback output: delayed starts to the sample, gain,
 // restarts, play state, missing clips, and the choice of output on a machine
 // without sound.
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/audio/Audio.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
 
 #include "Wav.h"
 

@@ -1,6 +1,6 @@
 // The AES-256-CBC wrapper: padding to whole blocks, round trips, and the
 // refusals that tell a damaged or foreign file from a sound one.
-#include "platform/Crypto.h"
+#include "platform/files/Crypto.h"
 
 #include <gtest/gtest.h>
 

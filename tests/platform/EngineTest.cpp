@@ -1,10 +1,10 @@
 // The engine's object model: call-back order, activity, destruction, handles,
 // routines and copies.
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/SceneManager.h"
-#include "platform/scene/EngineInternals.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/internal/EngineInternals.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The frame grid on a clock of the test's own: no drift, no burst after a
 // stall, capped frame durations.
-#include "platform/FrameLimiter.h"
+#include "platform/window/FrameLimiter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The input state: touch phases across frames, ids and order, the primary
 // pointer, focus loss, keys, and the window-to-screen pixel conversion.
-#include "platform/Input.h"
-#include "platform/window/ScreenCoords.h"
+#include "platform/window/Input.h"
+#include "platform/window/internal/ScreenCoords.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Navigation on small hand-made stages: paths around walls, partial and invalid
 // paths, nearest-point queries, obstacles cutting and restoring the mesh, and
 // the errors bad input gets.
-#include "platform/Log.h"
-#include "platform/Navigation.h"
+#include "platform/files/Log.h"
+#include "platform/nav/Navigation.h"
 
 #include <gtest/gtest.h>
 

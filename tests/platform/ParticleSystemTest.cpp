@@ -1,14 +1,14 @@
 // Particle effects: the play state and its reach into child effects, what a
 // pause freezes, the effect's own clock, switching on, the pool's limit, flat
 // rings under a squashed scale, interface placement, and broken definitions.
-#include "platform/ParticleSystem.h"
+#include "platform/particles/ParticleSystem.h"
 
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
 #include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The physics world as the engine uses it: trigger reports step by step, ray
 // casts by layer, falling, forces, constraints and handles that outlive bodies.
-#include "platform/Physics.h"
+#include "platform/physics/Physics.h"
 
-#include "platform/Log.h"
+#include "platform/files/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Bounds and replay rules of the game's random generator.
-#include "platform/Random.h"
+#include "platform/scene/Random.h"
 
 #include <gtest/gtest.h>
 

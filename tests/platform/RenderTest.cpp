@@ -1,12 +1,12 @@
 // Pictures drawn offscreen through EGL and checked loosely (colours in regions,
 // never exact pixels), and the parts of the renderer that need no GPU:
 // camera maths, culling and visibility, materials and meshes.
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Reusable copies: a marker destroyed during the game reads as none from the
 // next frame on, and the copy handed out after it is as a fresh one would be.
 #include "herding/PathController.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Random.h"
-#include "platform/SceneManager.h"
-#include "platform/scene/JsonFields.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/scene/Random.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/internal/JsonFields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Scene files: loading, prefabs and overrides, asynchronous loads, and the one
 // clear message that each kind of broken data gets.
-#include "platform/Assets.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
-#include "platform/scene/JsonFields.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/internal/JsonFields.h"
 #include "support/TestAssetRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // Physics and navigation as scenes use them: trigger call-backs on both
 // objects, ray casts by layer onto scene geometry, and obstacles that cut the
 // scene's navigation mesh while switched on.
-#include "platform/ComponentRegistry.h"
-#include "platform/Colliders.h"
-#include "platform/Engine.h"
-#include "platform/Geometry.h"
-#include "platform/Log.h"
-#include "platform/NavAgent.h"
-#include "platform/Scene.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/physics/Colliders.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Geometry.h"
+#include "platform/files/Log.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/SceneManager.h"
 
 #include "support/StandardEngine.h"
 

@@ -1,5 +1,5 @@
 // The system language: locale names of every form, and which variable wins.
-#include "platform/SystemLanguage.h"
+#include "platform/files/SystemLanguage.h"
 
 #include "support/SaveFileTools.h"
 

@@ -1,13 +1,13 @@
 // Text: the font table, shaping in the five languages, the glyph atlas,
 // layout, and fonts that cannot be loaded.
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Json.h"
-#include "platform/Log.h"
-#include "platform/Render.h"
-#include "platform/Text.h"
-#include "platform/TextDraw.h"
-#include "platform/text/FlatTable.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Json.h"
+#include "platform/files/Log.h"
+#include "platform/render/Render.h"
+#include "platform/text/Text.h"
+#include "platform/text/TextDraw.h"
+#include "platform/text/internal/FlatTable.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -2,18 +2,18 @@
 // order in drawing and hits, bound button and slider events from scene data,
 // slider values, hit testing through a letterboxed canvas, keyframe clips on
 // elements, labels, and pictures on a real (offscreen) GL device.
-#include "platform/UI.h"
+#include "platform/ui/UI.h"
 
 #include "core/TouchManager.h"
-#include "platform/Animation.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/Text.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/window/Input.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/text/Text.h"
 #include "rendering/ResolutionManager.h"
 
 #include <gtest/gtest.h>

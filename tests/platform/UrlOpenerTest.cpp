@@ -1,9 +1,9 @@
 // The web-page opener: which addresses it takes (https, and the game's own
 // files under the assets folder as file:// addresses) and which it refuses,
 // and that without a window it only records what it was asked to open.
-#include "platform/Assets.h"
-#include "platform/Log.h"
-#include "platform/Window.h"
+#include "platform/files/Assets.h"
+#include "platform/files/Log.h"
+#include "platform/window/Window.h"
 #include "support/SaveFileTools.h"
 
 #include <gtest/gtest.h>

@@ -4,10 +4,10 @@
 #include "rendering/ResolutionManager.h"
 
 #include "core/SystemManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Screen.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/window/Screen.h"
 
 #include <gtest/gtest.h>
 

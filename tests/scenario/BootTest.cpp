@@ -3,7 +3,7 @@
 #include "LabRun.h"
 
 #include "../support/SaveFileTools.h"
-#include "platform/Assets.h"
+#include "platform/files/Assets.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include "LabRun.h"
 
 #include "camera/CameraManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include "../support/StandardEngine.h"
 

@@ -6,9 +6,9 @@
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
 #include "herding/SheepManager.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
 
 #include "../support/StandardEngine.h"
 

@@ -1,7 +1,7 @@
 // Runs pasture-lab as a player of the tests would, and reads its summary.
 #pragma once
 
-#include "platform/Json.h"
+#include "platform/files/Json.h"
 
 #include <cstdio>
 #include <string>

@@ -3,14 +3,14 @@
 // show and the ground is painted finely at the three richest levels only, nothing logs an error, and the picture is the sunny meadow (mostly
 // green in the middle), not a blank screen.
 #include "core/SystemManager.h"
-#include "platform/Engine.h"
-#include "platform/GraphicsLevel.h"
-#include "platform/Lighting.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/RenderTexture.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/render/GraphicsLevel.h"
+#include "platform/render/Lighting.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/render/RenderTexture.h"
+#include "platform/scene/SceneManager.h"
 #include "rendering/ResolutionManager.h"
 
 #include "../support/StandardEngine.h"

@@ -2,8 +2,8 @@
 // goal, and the run reports no error.
 #include "LabRun.h"
 
-#include "platform/Engine.h"
-#include "platform/SceneManager.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
 
 #include "../support/StandardEngine.h"
 

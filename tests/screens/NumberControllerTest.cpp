@@ -3,12 +3,12 @@
 // animations, and nothing at all while the display is switched off.
 #include "screens/NumberController.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/UI.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UI.h"
 #include "screens/DigitLabel.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "core/SaveDataManager.h"
 #include "core/SoundManager.h"
 #include "core/TextIds.h"
-#include "platform/Audio.h"
-#include "platform/Input.h"
-#include "platform/UI.h"
+#include "platform/audio/Audio.h"
+#include "platform/window/Input.h"
+#include "platform/ui/UI.h"
 #include "screens/MainMenuController.h"
 
 #include <gtest/gtest.h>

@@ -9,12 +9,12 @@
 #include "core/SaveDataManager.h"
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Material.h"
-#include "platform/Object.h"
-#include "platform/SceneManager.h"
-#include "platform/Storage.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/render/Material.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/files/Storage.h"
 #include "screens/TitleEndController.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // of echoed. Whatever a case changes of that is put back afterwards.
 #pragma once
 
-#include "platform/Engine.h"
-#include "platform/Files.h"
-#include "platform/Log.h"
-#include "platform/Storage.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Files.h"
+#include "platform/files/Log.h"
+#include "platform/files/Storage.h"
 
 #include "SaveFileTools.h"
 

@@ -3,8 +3,8 @@
 // navigation mesh or make sounds. Tests of the engine alone make a bare Engine.
 #pragma once
 
-#include "platform/Engine.h"
-#include "platform/EngineSystems.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
 
 namespace pasture::testsupport {
 

@@ -3,7 +3,7 @@
 // an engine in a fixture, it is in place before anything loads.
 #pragma once
 
-#include "platform/Assets.h"
+#include "platform/files/Assets.h"
 
 #include <string>
 

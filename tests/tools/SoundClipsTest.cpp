@@ -4,8 +4,8 @@
 // four sheep cries are told apart, and the sound manager's prefab names only
 // clips that exist, each cue on its own channel.
 #include "core/SoundManager.h"
-#include "platform/Assets.h"
-#include "platform/Json.h"
+#include "platform/files/Assets.h"
+#include "platform/files/Json.h"
 
 #include "Wav.h"
 

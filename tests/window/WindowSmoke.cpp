@@ -1,9 +1,9 @@
 // A real window on a virtual X server: the ES 3.0 context, the drawable size,
 // buffer swaps, the event pump, desktop fullscreen and close requests. Run by
 // run_under_xvfb.sh, not with the unit tests: it needs a display.
-#include "platform/Input.h"
-#include "platform/Screen.h"
-#include "platform/Window.h"
+#include "platform/window/Input.h"
+#include "platform/window/Screen.h"
+#include "platform/window/Window.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,9 @@
 #         -P check_includes.cmake
 #
 # ORDER lists the layers bottom up; a layer may include its own headers and
-# those of the layers before it. Only quoted includes whose first path part is
+# those of the layers before it. The engine's modules keep their workings in
+# platform/<module>/internal/: only platform/ itself may include those, every
+# layer above reaches a module through the headers at its folder's top. Only quoted includes whose first path part is
 # a layer are looked at (system headers and tests/ are no layers). Every
 # offending line is reported as "file:line: error: ...", naming the include and
 # both layers; on success the stamp file is written.
@@ -43,6 +45,24 @@ endif()
 list(JOIN ORDER " < " order_text)
 
 set(faults 0)
+if(NOT LAYER STREQUAL "platform")
+  file(GLOB_RECURSE sources "${ROOT}/${LAYER}/*.h" "${ROOT}/${LAYER}/*.hpp" "${ROOT}/${LAYER}/*.cpp"
+       "${ROOT}/${LAYER}/*.inl")
+  list(SORT sources)
+  foreach(source ${sources})
+    file(STRINGS "${source}" lines)
+    set(number 0)
+    foreach(line IN LISTS lines)
+      math(EXPR number "${number} + 1")
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"(platform/([^/\"]+)/internal/[^\"]*)\"")
+        file(RELATIVE_PATH shown "${ROOT}" "${source}")
+        message("${shown}:${number}: error: layer '${LAYER}' includes \"${CMAKE_MATCH_1}\", a private part "
+                "of the engine's module '${CMAKE_MATCH_2}' (use the headers at the top of platform/${CMAKE_MATCH_2}/)")
+        math(EXPR faults "${faults} + 1")
+      endif()
+    endforeach()
+  endforeach()
+endif()
 if(above)
   list(JOIN above "|" above_pattern)
   file(GLOB_RECURSE sources "${ROOT}/${LAYER}/*.h" "${ROOT}/${LAYER}/*.hpp" "${ROOT}/${LAYER}/*.cpp"
@@ -67,7 +87,7 @@ if(above)
 endif()
 
 if(faults GREATER 0)
-  message(FATAL_ERROR "check_includes: ${faults} wrong-way include(s) in layer '${LAYER}'; "
+  message(FATAL_ERROR "check_includes: ${faults} wrong-way or private include(s) in layer '${LAYER}'; "
                       "the layer order is ${order_text}")
 endif()
 if(DEFINED STAMP)

@@ -4,9 +4,9 @@
 
 #include "common/Quat.h"
 #include "core/EffectManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
 
 namespace pasture {
 

@@ -1,8 +1,8 @@
 #include "app/lab/sandbox/LevelDetail.h"
 
 #include "core/SystemManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Object.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Object.h"
 
 namespace pasture {
 

@@ -4,7 +4,7 @@
 // and draw calls, which cost the same however small the 3D image is.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace pasture {
 

@@ -1,9 +1,9 @@
 #include "app/lab/sandbox/ObstacleSwitch.h"
 
 #include "herding/ObjectController.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
 
 namespace pasture {
 

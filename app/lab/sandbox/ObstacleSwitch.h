@@ -3,7 +3,7 @@
 // changed mesh is in effect.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <cstdint>
 

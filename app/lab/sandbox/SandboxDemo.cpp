@@ -5,8 +5,8 @@
 #include "core/TouchManager.h"
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
 
 namespace pasture {
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 #include <vector>
 

@@ -6,8 +6,8 @@
 #include "core/SEName.h"
 #include "core/SoundManager.h"
 #include "herding/DogManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Input.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/window/Input.h"
 #include "rendering/ResolutionManager.h"
 
 #include <algorithm>

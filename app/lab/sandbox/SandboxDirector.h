@@ -7,9 +7,9 @@
 #pragma once
 
 #include "common/Vec.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/UI.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/Ref.h"
+#include "platform/ui/UI.h"
 
 namespace pasture {
 

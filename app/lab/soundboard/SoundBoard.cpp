@@ -2,8 +2,8 @@
 #include "app/lab/soundboard/SoundBoard.h"
 
 #include "core/SoundManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
 
 namespace pasture {
 

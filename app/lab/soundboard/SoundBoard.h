@@ -4,7 +4,7 @@
 // use and reports any that is missing.
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/scene/Component.h"
 
 namespace pasture {
 

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Animation.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
+#include "platform/animation/Animation.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
 #include "rendering/models/ModelParts.h"
 
 namespace pasture {

@@ -1,15 +1,15 @@
 // The procedural models and their prefabs: every mesh is sound, every prefab
 // loads and draws without an error, actors stand on the ground with the part
 // names the animation clips look for, and the sheep can die gracefully.
-#include "platform/Assets.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Object.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Render.h"
-#include "platform/SceneManager.h"
-#include "platform/UI.h"
-#include "platform/Geometry.h"
+#include "platform/files/Assets.h"
+#include "platform/scene/Engine.h"
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+#include "platform/particles/ParticleSystem.h"
+#include "platform/render/Render.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/ui/UI.h"
+#include "platform/scene/Geometry.h"
 #include "rendering/RigidSkinRenderer.h"
 #include "rendering/TerrainPainter.h"
 

@@ -1,0 +1,142 @@
+#include "platform/files/Files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pasture::files {
+namespace {
+
+std::function<bool()> g_beforeRename;
+
+bool Fail(std::string* error, const std::string& what, int err) {
+  if (error != nullptr) *error = what + ": " + std::strerror(err);
+  return false;
+}
+
+std::string FolderOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The rename is only on disk once the folder's entry is; without this a power
+// cut right after a save could bring back the old file.
+void SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool CreateFolders(const std::string& path, std::string* error) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  if (ec) {
+    if (error != nullptr) *error = "cannot create folder " + path + ": " + ec.message();
+    return false;
+  }
+  if (!std::filesystem::is_directory(path, ec)) {
+    if (error != nullptr) *error = path + " is not a folder";
+    return false;
+  }
+  return true;
+}
+
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail(error, "cannot open " + path, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return Fail(error, "cannot read " + path, err != 0 ? err : EINVAL);
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      return Fail(error, "cannot read " + path, err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  out = std::move(bytes);
+  return true;
+}
+
+bool WriteReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path, errno);
+  auto abandon = [&](const std::string& what, int err) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return Fail(error, what, err);
+  };
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return abandon("cannot write " + temp, n < 0 ? errno : EIO);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon("cannot flush " + temp, errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return Fail(error, "cannot close " + temp, err);
+  }
+  if (g_beforeRename && !g_beforeRename()) {
+    ::unlink(temp.c_str());
+    if (error != nullptr) *error = "interrupted before " + temp + " replaced " + path;
+    return false;
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return Fail(error, "cannot rename " + temp + " to " + path, err);
+  }
+  SyncFolder(FolderOf(path));
+  return true;
+}
+
+bool MoveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string* error) {
+  for (int n = 1; n < 1000; ++n) {
+    std::string candidate = path + suffix + "-" + std::to_string(n);
+    if (Exists(candidate)) continue;
+    // link() fails instead of replacing when the name was taken meanwhile;
+    // file systems without hard links get a plain rename.
+    if (::link(path.c_str(), candidate.c_str()) != 0) {
+      if (errno == EEXIST) continue;
+      if (::rename(path.c_str(), candidate.c_str()) != 0) return Fail(error, "cannot set " + path + " aside", errno);
+    } else if (::unlink(path.c_str()) != 0) {
+      const int err = errno;
+      ::unlink(candidate.c_str());
+      return Fail(error, "cannot set " + path + " aside", err);
+    }
+    newPath = std::move(candidate);
+    return true;
+  }
+  if (error != nullptr) *error = "no free name to set " + path + " aside";
+  return false;
+}
+
+void SetBeforeRenameFault(std::function<bool()> fault) { g_beforeRename = std::move(fault); }
+
+}  // namespace pasture::files

@@ -1,0 +1,35 @@
+#include "platform/files/Json.h"
+
+namespace pasture {
+
+bool ParseJson(std::string_view text, Json& out, std::string* error) {
+  try {
+    out = Json::parse(text.begin(), text.end());
+    return true;
+  } catch (const nlohmann::json::exception& e) {
+    if (error != nullptr) {
+      // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+      const std::string what = e.what();
+      const auto pos = what.find("] ");
+      *error = pos != std::string::npos ? what.substr(pos + 2) : what;
+    }
+    out = Json();
+    return false;
+  }
+}
+
+const char* JsonKind(const Json& value) {
+  switch (value.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned:
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "an array";
+    case Json::value_t::object: return "an object";
+    default: return "an unknown value";
+  }
+}
+
+}  // namespace pasture

@@ -1,0 +1,316 @@
+// A camera's culling pass: what of the frame's renderers, static geometry,
+// queued meshes and billboards it sees, sorted for drawing, and what may cast
+// shadows into its view.
+#include "platform/render/internal/FrameState.h"
+
+#include "platform/files/Log.h"
+#include "platform/scene/Object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace pasture::render {
+namespace {
+
+Mat4 WorldMatrix(const Object& o) { return mat4::TRS(o.Position(), o.Rotation(), o.LossyScale()); }
+
+void WorldBounds(const Bounds& local, const Mat4& m, Vec3& center, Vec3& extents) {
+  center = mat4::MultiplyPoint3x4(m, local.center);
+  const glm::mat3 a(m);
+  extents = glm::abs(a[0]) * local.extents.x + glm::abs(a[1]) * local.extents.y + glm::abs(a[2]) * local.extents.z;
+}
+
+std::uint64_t HashBytes(std::uint64_t h, const void* data, std::size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::uint64_t HashGeometry(const Geometry& g) {
+  std::uint64_t h = 1469598103934665603ull;
+  h = HashBytes(h, g.shape.data(), g.shape.size());
+  h = HashBytes(h, &g.size, sizeof g.size);
+  h = HashBytes(h, &g.columns, sizeof g.columns);
+  h = HashBytes(h, &g.rows, sizeof g.rows);
+  h = HashBytes(h, &g.amplitude, sizeof g.amplitude);
+  h = HashBytes(h, &g.wavelength, sizeof g.wavelength);
+  h = HashBytes(h, &g.seed, sizeof g.seed);
+  h = HashBytes(h, &g.color, sizeof g.color);
+  if (!g.heights.empty()) h = HashBytes(h, g.heights.data(), g.heights.size() * sizeof(float));
+  return h;
+}
+
+float Hash01(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352du;
+  x ^= x >> 15;
+  x *= 0x846ca68bu;
+  x ^= x >> 16;
+  return static_cast<float>(x & 0xFFFFFFu) / 16777215.0f;
+}
+
+Rgba Scale(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// Static geometry as the player sees it: faceted, in its colour, with a
+// light variation per facet so that large flats do not read as plastic.
+std::shared_ptr<Mesh> BuildGeometryMesh(const Geometry& g, std::string* error) {
+  std::vector<Vec3> vertices;
+  std::vector<std::uint32_t> indices;
+  if (!g.BuildMesh(vertices, indices, error)) return nullptr;
+  MeshData data;
+  data.positions = std::move(vertices);
+  data.indices = std::move(indices);
+  data.colors.assign(data.positions.size(), g.color);
+  if (g.shape == "heightfield" && !data.positions.empty()) {
+    float lo = data.positions.front().y;
+    float hi = lo;
+    for (const Vec3& p : data.positions) {
+      lo = std::min(lo, p.y);
+      hi = std::max(hi, p.y);
+    }
+    const float range = std::max(hi - lo, 1e-3f);
+    for (std::size_t i = 0; i < data.positions.size(); ++i) {
+      const float t = (data.positions[i].y - lo) / range;
+      data.colors[i] = Scale(g.color, 0.88f + 0.2f * t);
+    }
+  }
+  meshgen::MakeFlat(data);
+  for (std::size_t t = 0; t * 3 + 2 < data.colors.size(); ++t) {
+    const float k = 0.96f + 0.08f * Hash01(static_cast<std::uint32_t>(t) * 2654435761u + 17u);
+    for (std::size_t v = 0; v < 3; ++v) data.colors[t * 3 + v] = Scale(data.colors[t * 3 + v], k);
+  }
+  return std::make_shared<Mesh>("Geometry", std::move(data));
+}
+
+struct Bounded {
+  const Mesh* mesh = nullptr;
+  SubMesh range;
+  const Material* material = nullptr;
+  Mat4 model{1.0f};
+  Vec3 center{0.0f};
+  Vec3 extents{0.0f};
+};
+
+void AddCandidate(FrameState& f, const CameraView& v, const Bounded& b, bool cast, bool receive, bool visible) {
+  Candidate c;
+  c.mesh = b.mesh;
+  c.range = b.range;
+  c.material = b.material;
+  c.model = b.model;
+  c.queue = b.material->renderQueue;
+  c.receiveShadows = receive;
+  c.castShadows = cast;
+  c.center = b.center;
+  c.radius = glm::length(b.extents);
+  c.distance = glm::dot(b.center - v.eye, v.forward);
+  if (cast && !b.material->IsTransparent()) f.casters.push_back(c);
+  if (!visible) return;
+  if (b.material->IsTransparent()) {
+    c.distance = glm::length(b.center - v.eye);
+    f.transparent.push_back(c);
+  } else {
+    f.opaque.push_back(c);
+  }
+}
+
+void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, RenderStats& stats) {
+  for (Renderer* r : f.renderers) {
+    const Object& o = r->GetObject();
+    if (!v.SeesLayer(o.Layer())) continue;
+    const std::shared_ptr<const Mesh> mesh = r->DrawnMesh();
+    if (!mesh || mesh->Data().indices.empty()) continue;
+    Bounded b;
+    b.mesh = mesh.get();
+    b.model = WorldMatrix(o);
+    WorldBounds(mesh->GetBounds(), b.model, b.center, b.extents);
+    const bool visible = v.frustum.SeesBox(b.center, b.extents);
+    if (visible) {
+      r->MarkVisible(frame);
+    } else {
+      ++stats.culled;
+      if (!r->castShadows) continue;
+    }
+    const std::size_t slots = std::max(r->MaterialCount(), mesh->SubMeshCount());
+    for (std::size_t i = 0; i < slots; ++i) {
+      const MaterialPtr m = r->DrawnMaterial(i);
+      b.range = mesh->GetSubMesh(i);
+      b.material = m.get();
+      AddCandidate(f, v, b, r->castShadows, r->receiveShadows, visible);
+    }
+  }
+}
+
+// The mesh of a Geometry component, rebuilt when its shape changed.
+const Mesh* GeometryMesh(FrameState& f, Geometry& g) {
+  const std::uint64_t hash = HashGeometry(g);
+  GeometryEntry* entry = nullptr;
+  for (GeometryEntry& e : f.geometryMeshes) {
+    if (e.owner.Get() == &g) entry = &e;
+  }
+  if (entry == nullptr) {
+    f.geometryMeshes.push_back({ComponentRef(&g), 0, nullptr, false});
+    entry = &f.geometryMeshes.back();
+  }
+  if (entry->hash != hash || (!entry->mesh && !entry->failed)) {
+    std::string why;
+    entry->hash = hash;
+    entry->mesh = BuildGeometryMesh(g, &why);
+    entry->failed = !entry->mesh;
+    if (entry->failed) {
+      log::Errorf("geometry of \"%s\" cannot be drawn: %s", g.GetObject().Name().c_str(), why.c_str());
+    }
+  }
+  return entry->mesh.get();
+}
+
+void CollectGeometry(FrameState& f, const CameraView& v) {
+  for (Geometry* g : f.geometries) {
+    const Object& o = g->GetObject();
+    if (!g->visible || !v.SeesLayer(o.Layer())) continue;
+    const Mesh* mesh = GeometryMesh(f, *g);
+    if (mesh == nullptr) continue;
+    Bounded b;
+    b.mesh = mesh;
+    b.range = mesh->GetSubMesh(0);
+    b.material = f.lit.get();
+    b.model = WorldMatrix(o);
+    WorldBounds(mesh->GetBounds(), b.model, b.center, b.extents);
+    AddCandidate(f, v, b, true, true, v.frustum.SeesBox(b.center, b.extents));
+  }
+}
+
+void CollectQueued(FrameState& f, const Camera& camera, const CameraView& v) {
+  for (const QueuedMesh& q : f.queued) {
+    if (q.camera != nullptr && q.camera != &camera) continue;
+    if (!v.SeesLayer(q.layer) || !q.mesh || !q.material) continue;
+    Bounded b;
+    b.mesh = q.mesh.get();
+    b.range = q.mesh->GetSubMesh(static_cast<std::size_t>(std::max(q.subMesh, 0)));
+    b.material = q.material.get();
+    b.model = q.transform;
+    WorldBounds(q.mesh->GetBounds(), q.transform, b.center, b.extents);
+    AddCandidate(f, v, b, q.castShadows, q.receiveShadows, v.frustum.SeesBox(b.center, b.extents));
+  }
+}
+
+// Farthest first, so that nearer quads blend over them.
+void SortBillboards(FrameState& f, const BillboardBatch& b, Vec3 eye) {
+  f.billboardOrder.clear();
+  f.billboardDistance.resize(b.count);
+  for (std::size_t n = 0; n < b.count; ++n) {
+    f.billboardOrder.push_back(static_cast<std::uint32_t>(n));
+    const Vec3 to = f.billboards[b.start + n].position - eye;
+    f.billboardDistance[n] = glm::dot(to, to);
+  }
+  std::sort(f.billboardOrder.begin(), f.billboardOrder.end(), [&](std::uint32_t x, std::uint32_t y) {
+    return f.billboardDistance[x] > f.billboardDistance[y];
+  });
+}
+
+// Half the quad's width (rx) and height (ry) as world vectors.
+void BillboardAxes(const Billboard& bb, const CameraView& v, Vec3& rx, Vec3& ry) {
+  const Vec3 right(v.view[0][0], v.view[1][0], v.view[2][0]);
+  const Vec3 up(v.view[0][1], v.view[1][1], v.view[2][1]);
+  const bool hasUp = bb.up != Vec3(0.0f);
+  if (hasUp && bb.right != Vec3(0.0f)) {
+    rx = bb.right;
+    ry = bb.up;
+    return;
+  }
+  const Vec3 toEye = v.eye - bb.position;
+  const Vec3 side = hasUp ? glm::cross(bb.up, toEye) : Vec3(0.0f);
+  const float sideLength = glm::length(side);
+  if (hasUp && sideLength > 1e-6f) {
+    // Seen end-on a stretched quad has no width to turn; it falls back
+    // to facing the camera below.
+    rx = side * (bb.size.x * 0.5f / sideLength);
+    ry = glm::normalize(bb.up) * (bb.size.y * 0.5f);
+  } else {
+    const float a = bb.rotation * quat::kDegToRad;
+    rx = (right * std::cos(a) + up * std::sin(a)) * (bb.size.x * 0.5f);
+    ry = (up * std::cos(a) - right * std::sin(a)) * (bb.size.y * 0.5f);
+  }
+}
+
+void AppendQuad(MeshData& d, const Billboard& bb, const CameraView& v) {
+  Vec3 rx;
+  Vec3 ry;
+  BillboardAxes(bb, v, rx, ry);
+  const auto base = static_cast<std::uint32_t>(d.positions.size());
+  const Vec3 corners[4] = {bb.position - rx - ry, bb.position + rx - ry, bb.position - rx + ry,
+                           bb.position + rx + ry};
+  const Vec2 uvs[4] = {{bb.uvRect.x, bb.uvRect.y},
+                       {bb.uvRect.x + bb.uvRect.z, bb.uvRect.y},
+                       {bb.uvRect.x, bb.uvRect.y + bb.uvRect.w},
+                       {bb.uvRect.x + bb.uvRect.z, bb.uvRect.y + bb.uvRect.w}};
+  for (int k = 0; k < 4; ++k) {
+    d.positions.push_back(corners[k]);
+    d.normals.push_back(-v.forward);
+    d.colors.push_back(bb.color);
+    d.uvs.push_back(uvs[k]);
+  }
+  d.indices.insert(d.indices.end(), {base, base + 2, base + 3, base, base + 3, base + 1});
+}
+
+// Billboards face this camera: their quads are built now, in a pooled mesh.
+void CollectBillboards(FrameState& f, const Camera& camera, const CameraView& v) {
+  for (const BillboardBatch& b : f.billboardBatches) {
+    if (b.camera != nullptr && b.camera != &camera) continue;
+    if (!v.SeesLayer(b.layer) || b.count == 0) continue;
+    if (f.billboardMeshesUsed == f.billboardMeshes.size()) f.AddBillboardMesh(b.count);
+    Mesh& mesh = *f.billboardMeshes[f.billboardMeshesUsed++];
+    MeshData& d = mesh.Edit();
+    d.Clear();
+    if (b.sortByDistance) SortBillboards(f, b, v.eye);
+    for (std::size_t n = 0; n < b.count; ++n) {
+      AppendQuad(d, f.billboards[b.start + (b.sortByDistance ? f.billboardOrder[n] : n)], v);
+    }
+    mesh.Touch();
+    Bounded bounded;
+    bounded.mesh = &mesh;
+    bounded.range = mesh.GetSubMesh(0);
+    bounded.material = b.material.get();
+    WorldBounds(mesh.GetBounds(), Mat4(1.0f), bounded.center, bounded.extents);
+    AddCandidate(f, v, bounded, false, false, true);
+  }
+}
+
+}  // namespace
+
+CameraView CameraView::Of(const Camera& camera) {
+  CameraView v;
+  v.view = camera.WorldToCameraMatrix();
+  v.projection = camera.ProjectionMatrix();
+  v.viewProjection = v.projection * v.view;
+  v.eye = camera.WorldPosition();
+  v.forward = -Vec3(v.view[0][2], v.view[1][2], v.view[2][2]);
+  v.frustum = FrustumPlanes::From(v.viewProjection);
+  v.cullingMask = camera.cullingMask;
+  return v;
+}
+
+void CollectCandidates(FrameState& f, const Camera& camera, const CameraView& v, std::uint64_t frame,
+                       RenderStats& stats) {
+  f.opaque.clear();
+  f.transparent.clear();
+  f.casters.clear();
+  CollectRenderers(f, v, frame, stats);
+  CollectGeometry(f, v);
+  CollectQueued(f, camera, v);
+  CollectBillboards(f, camera, v);
+  // Opaque front to back within a queue (less overdraw); transparent back to front.
+  std::sort(f.opaque.begin(), f.opaque.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.distance < b.distance;
+  });
+  std::sort(f.transparent.begin(), f.transparent.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.distance > b.distance;
+  });
+}
+
+}  // namespace pasture::render

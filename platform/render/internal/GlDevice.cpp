@@ -1,0 +1,270 @@
+// The OpenGL ES 3.0 device: starting on a current ES 3 context, frames, the
+// draws of meshes and the sky, the sun's shadow map, and reading pixels back.
+// Its GPU copies of meshes and textures, its programs and its bound state have
+// files of their own (see GlDevice.h).
+#include "platform/render/internal/GlDevice.h"
+
+#include "platform/files/Log.h"
+#include "platform/render/internal/Resources.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace pasture::render {
+namespace gles {
+
+bool GlDevice::Init(int width, int height, std::string* error) {
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  if (version == nullptr) {
+    if (error != nullptr) *error = "no GL context is current";
+    return false;
+  }
+  if (std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+    if (error != nullptr) *error = std::string("the current context is not OpenGL ES 3 (") + version + ")";
+    return false;
+  }
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  name_ = std::string(renderer != nullptr ? renderer : "?") + " / " + version;
+  const char* ext = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+  const std::string extensions = ext != nullptr ? ext : "";
+  floatLinear_ = extensions.find("GL_OES_texture_float_linear") != std::string::npos;
+  if (extensions.find("GL_EXT_color_buffer_float") == std::string::npos) {
+    log::Warning("render: GL_EXT_color_buffer_float is missing; float render targets may not draw");
+  }
+  SetTracking(true);
+
+  const std::uint8_t whitePixel[4] = {255, 255, 255, 255};
+  glGenTextures(1, &white_);
+  glBindTexture(GL_TEXTURE_2D, white_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePixel);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+  const GLuint far = 0xFFFFFFFFu;
+  glGenTextures(1, &dummyShadow_);
+  glBindTexture(GL_TEXTURE_2D, dummyShadow_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &far);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  shadowTexture_ = dummyShadow_;
+
+  glGenVertexArrays(1, &emptyVao_);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  BeginFrame(width, height);
+  return glGetError() == GL_NO_ERROR || true;
+}
+
+GlDevice::~GlDevice() {
+  for (auto& [name, p] : programs_) {
+    if (p.id != 0) glDeleteProgram(p.id);
+  }
+  for (auto& [id, m] : meshes_) FreeMesh(m);
+  for (auto& [id, t] : textures_) {
+    glDeleteTextures(1, &t.texture);
+    if (t.depthTexture != 0) glDeleteTextures(1, &t.depthTexture);
+  }
+  for (Framebuffer& f : framebuffers_) glDeleteFramebuffers(1, &f.fbo);
+  for (SharedDepthEntry& d : sharedDepths_) glDeleteTextures(1, &d.texture);
+  for (ShadowMap& s : shadowMaps_) {
+    glDeleteFramebuffers(1, &s.fbo);
+    glDeleteTextures(1, &s.texture);
+  }
+  FreeFinalImage();
+  if (scratch_ != 0) glDeleteTextures(1, &scratch_);
+  glDeleteTextures(1, &white_);
+  glDeleteTextures(1, &dummyShadow_);
+  glDeleteVertexArrays(1, &emptyVao_);
+  glFinish();
+  SetTracking(false);
+}
+
+void GlDevice::BeginFrame(int screenWidth, int screenHeight) {
+  TakeReleased(deadMeshes_, deadTextures_);
+  for (std::uint64_t id : deadMeshes_) {
+    auto it = meshes_.find(id);
+    if (it == meshes_.end()) continue;
+    FreeMesh(it->second);
+    meshes_.erase(it);
+  }
+  for (std::uint64_t id : deadTextures_) FreeTexture(id);
+
+  if (screenWidth != width_ || screenHeight != height_) {
+    width_ = screenWidth;
+    height_ = screenHeight;
+    if (offscreen_) {
+      FreeFinalImage();
+      finalColor_ = MakeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width_, height_, GL_NEAREST);
+      finalDepth_ = MakeDepthTexture(width_, height_, false);
+      glGenFramebuffers(1, &finalFbo_);
+      glBindFramebuffer(GL_FRAMEBUFFER, finalFbo_);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, finalColor_, 0);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, finalDepth_, 0);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        log::Error("render: the offscreen image's framebuffer is incomplete");
+      }
+    }
+  }
+}
+
+void GlDevice::Draw(const DrawItem& item) {
+  if (item.mesh == nullptr || item.material == nullptr || item.range.indexCount == 0) return;
+  const MaterialPass& pass = item.material->Pass(item.pass);
+  Program* p = GetProgram(pass.shader);
+  if (p == nullptr) return;
+  GpuMesh* mesh = Upload(*item.mesh);
+  glUseProgram(p->id);
+  ApplyState(pass.state, view_.invertCulling);
+  SetBuiltins(*p, item.model);
+  if (p->b.shadowsOn >= 0) glUniform1f(p->b.shadowsOn, light_.shadows && item.receiveShadows ? 1.0f : 0.0f);
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, light_.shadows ? shadowTexture_ : dummyShadow_);
+  SetMaterial(*p, item.material, item.mainTexture, item.hasTint ? &item.tint : nullptr);
+  glBindVertexArray(mesh->vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.indexCount), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.range.indexStart) * sizeof(std::uint32_t)));
+  ++drawCalls;
+  triangles += item.range.indexCount / 3;
+}
+
+void GlDevice::DrawSky(const Material& sky) {
+  const MaterialPass& pass = sky.Pass(0);
+  Program* p = GetProgram(pass.shader);
+  if (p == nullptr) return;
+  glUseProgram(p->id);
+  ApplyState(pass.state, false);
+  SetBuiltins(*p, Mat4(1.0f));
+  SetMaterial(*p, &sky, nullptr, nullptr);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+}
+
+void GlDevice::BeginShadowMap(int size, const Mat4& lightViewProjection, float slopeBias) {
+  ShadowMap* map = nullptr;
+  for (ShadowMap& s : shadowMaps_) {
+    if (s.size == size) map = &s;
+  }
+  if (map == nullptr) {
+    ShadowMap s;
+    s.size = size;
+    s.texture = MakeTexture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, size, size, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &s.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.texture, 0);
+    const GLenum none[] = {GL_NONE};
+    glDrawBuffers(1, none);
+    glReadBuffer(GL_NONE);
+    shadowMaps_.push_back(s);
+    map = &shadowMaps_.back();
+  }
+  shadowTexture_ = map->texture;
+  shadowViewProj_ = lightViewProjection;
+  inShadow_ = true;
+  Bind(map->fbo, Vec4(0, 0, static_cast<float>(size), static_cast<float>(size)));
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1.0f);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(slopeBias, 4.0f);
+}
+
+void GlDevice::DrawShadowCaster(const Mesh& mesh, SubMesh range, const Mat4& model, bool /*twoSided*/) {
+  if (range.indexCount == 0) return;
+  Program* p = GetProgram("ShadowCaster");
+  if (p == nullptr) return;
+  GpuMesh* g = Upload(mesh);
+  glUseProgram(p->id);
+  if (p->b.model >= 0) glUniformMatrix4fv(p->b.model, 1, GL_FALSE, glm::value_ptr(model));
+  if (p->b.viewProj >= 0) glUniformMatrix4fv(p->b.viewProj, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+  glBindVertexArray(g->vao);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(range.indexStart) * sizeof(std::uint32_t)));
+  ++drawCalls;
+  triangles += range.indexCount / 3;
+}
+
+void GlDevice::EndShadowMap() {
+  inShadow_ = false;
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  Bind(bound_.fbo, bound_.viewport);
+}
+
+bool GlDevice::ReadPixels(const RenderTexture* target, std::vector<std::uint8_t>& rgba, int& width, int& height) {
+  GLuint fbo = offscreen_ ? finalFbo_ : 0;
+  width = width_;
+  height = height_;
+  bool floats = false;
+  std::shared_ptr<RenderTexture> depthCopy;
+  if (target != nullptr) {
+    width = target->Width();
+    height = target->Height();
+    if (target->IsDepth()) {
+      // ES cannot read depth back: draw it into a float target first.
+      RenderTextureDesc d;
+      d.width = width;
+      d.height = height;
+      d.format = RenderTextureFormat::RFloat;
+      d.filter = FilterMode::Point;
+      depthCopy = RenderTexture::Create(d, "DepthReadback");
+      GpuTexture* src = Resolve(*target);
+      FullScreen(src->texture, width, height, nullptr, depthCopy.get(), nullptr, 0, "CopyDepth");
+      target = depthCopy.get();
+    }
+    fbo = FramebufferFor(target, nullptr)->fbo;
+    floats = IsFloatFormat(target->Format());
+  }
+  glFinish();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  const auto w = static_cast<std::size_t>(width);
+  const auto h = static_cast<std::size_t>(height);
+  std::vector<std::uint8_t> raw(w * h * 4);
+  if (floats) {
+    std::vector<float> f(w * h * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, f.data());
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      raw[i] = static_cast<std::uint8_t>(std::lround(std::clamp(f[i], 0.0f, 1.0f) * 255.0f));
+    }
+  } else {
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, bound_.fbo);
+  const GLenum err = glGetError();
+  if (err != GL_NO_ERROR) {
+    log::Errorf("render: reading pixels failed (GL error 0x%04x)", err);
+    return false;
+  }
+  // GL rows run bottom-up; pictures are stored top-down.
+  rgba.resize(raw.size());
+  const std::size_t row = w * 4;
+  for (std::size_t y = 0; y < h; ++y) std::memcpy(&rgba[y * row], &raw[(h - 1 - y) * row], row);
+  return true;
+}
+
+}  // namespace gles
+
+std::unique_ptr<Device> CreateGlDevice(bool offscreen, int width, int height, std::string* error) {
+  std::unique_ptr<EglContext> egl;
+  if (offscreen) {
+    egl = EglContext::Create(error);
+    if (!egl) return nullptr;
+  }
+  auto device = std::make_unique<gles::GlDevice>(std::move(egl), offscreen);
+  if (!device->Init(std::max(1, width), std::max(1, height), error)) return nullptr;
+  return device;
+}
+
+}  // namespace pasture::render

@@ -1,0 +1,269 @@
+// The input state behind Input.h: fixed slots for the touches, so that feeding
+// and reading allocate nothing in a running stage.
+#include "platform/window/Input.h"
+
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace pasture::input {
+namespace {
+
+// The mouse's left button as a finger key; the window system's finger ids are
+// hashes of device and finger, which never take this value in practice.
+constexpr std::int64_t kMouseFinger = std::numeric_limits<std::int64_t>::min();
+
+struct Slot {
+  bool used = false;
+  /// Still bound to its finger key: later moves and lifts of that finger
+  /// reach this slot. Cleared on lift, so the same key can land again.
+  bool attached = false;
+  std::int64_t finger = 0;
+  int id = -1;
+  std::uint32_t serial = 0;  // tells one landing from the next in the same slot
+  Vec2 position{0.0f, 0.0f};
+  Vec2 frameStart{0.0f, 0.0f};
+  TouchPhase phase = TouchPhase::Cancelled;
+  /// Lifted in the frame it landed: shown as Began now, as this next frame.
+  bool liftPending = false;
+  TouchPhase pendingPhase = TouchPhase::Ended;
+};
+
+struct State {
+  std::array<Slot, kMaxTouches> slots{};
+  /// Slot indices in landing order; the first `count` are in use.
+  std::array<int, kMaxTouches> order{};
+  int count = 0;
+  std::uint32_t nextSerial = 1;
+
+  bool pointerHeld = false;
+  bool pointerDown = false;
+  bool pointerUp = false;
+  std::uint32_t pointerOwner = 0;  // serial of the touch that owns the pointer
+  Vec2 pointerPosition{0.0f, 0.0f};
+
+  std::array<bool, 3> mouseHeld{};
+  bool mouseSeen = false;
+  Vec2 mousePosition{0.0f, 0.0f};
+  Vec2 mouseFrameStart{0.0f, 0.0f};
+  float wheel = 0.0f;
+
+  std::array<bool, static_cast<std::size_t>(Key::Count)> keyHeld{};
+  std::array<bool, static_cast<std::size_t>(Key::Count)> keyDown{};
+
+  UiHitTest uiHitTest;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+Slot* FindAttached(std::int64_t finger) {
+  for (Slot& slot : S().slots) {
+    if (slot.used && slot.attached && slot.finger == finger) return &slot;
+  }
+  return nullptr;
+}
+
+int LowestFreeId(bool mouse) {
+  if (mouse) return kMouseTouchId;
+  for (int id = kMouseTouchId + 1;; ++id) {
+    bool taken = false;
+    for (const Slot& slot : S().slots) taken = taken || (slot.used && slot.id == id);
+    if (!taken) return id;
+  }
+}
+
+void RemoveFromOrder(int slotIndex) {
+  State& s = S();
+  int w = 0;
+  for (int r = 0; r < s.count; ++r) {
+    if (s.order[static_cast<std::size_t>(r)] != slotIndex) s.order[static_cast<std::size_t>(w++)] = s.order[static_cast<std::size_t>(r)];
+  }
+  s.count = w;
+}
+
+void Land(std::int64_t finger, Vec2 position) {
+  State& s = S();
+  if (FindAttached(finger) != nullptr) {
+    // A second press of a finger already down: the window system lost its
+    // lift. Treat it as a move rather than a new finger.
+    FeedTouchMove(finger, position);
+    return;
+  }
+  for (std::size_t i = 0; i < s.slots.size(); ++i) {
+    Slot& slot = s.slots[i];
+    if (slot.used) continue;
+    slot = Slot{};
+    slot.used = true;
+    slot.attached = true;
+    slot.finger = finger;
+    slot.id = LowestFreeId(finger == kMouseFinger);
+    slot.serial = s.nextSerial++;
+    slot.position = position;
+    slot.frameStart = position;
+    slot.phase = TouchPhase::Began;
+    s.order[static_cast<std::size_t>(s.count++)] = static_cast<int>(i);
+    if (!s.pointerHeld) {
+      s.pointerHeld = true;
+      s.pointerDown = true;
+      s.pointerOwner = slot.serial;
+      s.pointerPosition = position;
+    }
+    return;
+  }
+  // Every slot is taken: the finger is ignored until it lifts.
+}
+
+void Move(Slot& slot, Vec2 position) {
+  slot.position = position;
+  if (slot.phase != TouchPhase::Began) {
+    slot.phase = position != slot.frameStart ? TouchPhase::Moved : TouchPhase::Stationary;
+  }
+  State& s = S();
+  if (s.pointerHeld && s.pointerOwner == slot.serial) s.pointerPosition = position;
+}
+
+void Lift(std::int64_t finger, Vec2 position, TouchPhase how) {
+  Slot* slot = FindAttached(finger);
+  if (slot == nullptr) return;
+  Move(*slot, position);
+  slot->attached = false;
+  if (slot->phase == TouchPhase::Began) {
+    slot->liftPending = true;
+    slot->pendingPhase = how;
+  } else {
+    slot->phase = how;
+  }
+  State& s = S();
+  if (s.pointerHeld && s.pointerOwner == slot->serial) {
+    s.pointerHeld = false;
+    // A cancelled press is no release: a swipe or a button must not fire.
+    s.pointerUp = how == TouchPhase::Ended;
+  }
+}
+
+}  // namespace
+
+int TouchCount() { return S().count; }
+
+Touch GetTouch(int index) {
+  const State& s = S();
+  if (index < 0 || index >= s.count) return Touch{};
+  const Slot& slot = s.slots[static_cast<std::size_t>(s.order[static_cast<std::size_t>(index)])];
+  return Touch{slot.id, slot.position, slot.position - slot.frameStart, slot.phase};
+}
+
+bool PointerDown() { return S().pointerDown; }
+bool PointerHeld() { return S().pointerHeld; }
+bool PointerUp() { return S().pointerUp; }
+Vec2 PointerPosition() { return S().pointerPosition; }
+
+void SetUiHitTest(UiHitTest test) { S().uiHitTest = std::move(test); }
+
+bool IsPointerOverUi(int pointerIndex) {
+  const State& s = S();
+  if (!s.uiHitTest || pointerIndex < 0 || pointerIndex >= s.count) return false;
+  return s.uiHitTest(pointerIndex);
+}
+
+bool MouseButtonHeld(MouseButton button) {
+  const auto i = static_cast<std::size_t>(button);
+  return i < S().mouseHeld.size() && S().mouseHeld[i];
+}
+Vec2 MousePosition() { return S().mousePosition; }
+Vec2 MouseDelta() { return S().mouseSeen ? S().mousePosition - S().mouseFrameStart : Vec2{0.0f, 0.0f}; }
+float WheelDelta() { return S().wheel; }
+
+bool KeyDown(Key key) {
+  const auto i = static_cast<std::size_t>(key);
+  return i < S().keyDown.size() && S().keyDown[i];
+}
+bool KeyHeld(Key key) {
+  const auto i = static_cast<std::size_t>(key);
+  return i < S().keyHeld.size() && S().keyHeld[i];
+}
+
+void NewFrame() {
+  State& s = S();
+  for (int r = s.count - 1; r >= 0; --r) {
+    const int index = s.order[static_cast<std::size_t>(r)];
+    Slot& slot = s.slots[static_cast<std::size_t>(index)];
+    if (!IsActive(slot.phase)) {
+      slot.used = false;
+      RemoveFromOrder(index);
+    } else if (slot.liftPending) {
+      slot.liftPending = false;
+      slot.phase = slot.pendingPhase;
+      slot.frameStart = slot.position;
+    } else {
+      slot.phase = TouchPhase::Stationary;
+      slot.frameStart = slot.position;
+    }
+  }
+  s.pointerDown = false;
+  s.pointerUp = false;
+  s.mouseFrameStart = s.mousePosition;
+  s.wheel = 0.0f;
+  s.keyDown.fill(false);
+}
+
+void FeedTouchDown(std::int64_t finger, Vec2 position) { Land(finger, position); }
+
+void FeedTouchMove(std::int64_t finger, Vec2 position) {
+  if (Slot* slot = FindAttached(finger)) Move(*slot, position);
+}
+
+void FeedTouchUp(std::int64_t finger, Vec2 position) { Lift(finger, position, TouchPhase::Ended); }
+
+void FeedTouchCancel(std::int64_t finger) {
+  if (Slot* slot = FindAttached(finger)) Lift(finger, slot->position, TouchPhase::Cancelled);
+}
+
+void FeedMouseMove(Vec2 position) {
+  State& s = S();
+  if (!s.mouseSeen) s.mouseFrameStart = position;  // no jump from the origin
+  s.mouseSeen = true;
+  s.mousePosition = position;
+  if (!s.pointerHeld) s.pointerPosition = position;
+  if (Slot* slot = FindAttached(kMouseFinger)) Move(*slot, position);
+}
+
+void FeedMouseButton(MouseButton button, bool pressed, Vec2 position) {
+  State& s = S();
+  const auto i = static_cast<std::size_t>(button);
+  if (i >= s.mouseHeld.size()) return;
+  FeedMouseMove(position);
+  const bool was = s.mouseHeld[i];
+  s.mouseHeld[i] = pressed;
+  if (button != MouseButton::Left || was == pressed) return;
+  if (pressed) {
+    Land(kMouseFinger, position);
+  } else {
+    Lift(kMouseFinger, position, TouchPhase::Ended);
+  }
+}
+
+void FeedWheel(float notches) { S().wheel += notches; }
+
+void FeedKey(Key key, bool pressed) {
+  State& s = S();
+  const auto i = static_cast<std::size_t>(key);
+  if (i >= s.keyHeld.size()) return;
+  if (pressed && !s.keyHeld[i]) s.keyDown[i] = true;
+  s.keyHeld[i] = pressed;
+}
+
+void FeedFocusLost() {
+  State& s = S();
+  for (Slot& slot : s.slots) {
+    if (slot.used && slot.attached) Lift(slot.finger, slot.position, TouchPhase::Cancelled);
+  }
+  s.mouseHeld.fill(false);
+  s.keyHeld.fill(false);
+}
+
+void Reset() { S() = State{}; }
+
+}  // namespace pasture::input
