@@ -83,7 +83,8 @@ void TouchManager::Update() {
     touchPosition3D = touchPosition[chosen];
   }
 
-  if (CameraTransitionSource::Current()) ResetTouch();
+  const CameraTransitionSource* camera = CameraTransitionSource::Instance;
+  if (camera != nullptr && camera->IsWhileCameraTransition()) ResetTouch();
 }
 
 void TouchManager::ResetTouch() {

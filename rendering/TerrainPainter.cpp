@@ -14,6 +14,13 @@ PASTURE_REGISTER_COMPONENT(TerrainPainter);
 
 namespace {
 
+void EmitTriangle(MeshData& data, Vec3 a, Vec3 b, Vec3 c, Rgba color) {
+  const auto base = static_cast<std::uint32_t>(data.positions.size());
+  data.positions.insert(data.positions.end(), {a, b, c});
+  data.colors.insert(data.colors.end(), {color, color, color});
+  data.indices.insert(data.indices.end(), {base, base + 1, base + 2});
+}
+
 float Hash01(int x, int z, std::uint32_t salt) {
   std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(z) * 668265263u + salt;
   h = (h ^ (h >> 13)) * 1274126177u;
@@ -117,12 +124,6 @@ void TerrainPainter::Repaint() {
   const float patch = 1.0f / std::max(patchSize, 0.01f);
 
   MeshData data;
-  auto emit = [&](Vec3 a, Vec3 b, Vec3 c, Rgba color) {
-    const auto base = static_cast<std::uint32_t>(data.positions.size());
-    data.positions.insert(data.positions.end(), {a, b, c});
-    data.colors.insert(data.colors.end(), {color, color, color});
-    data.indices.insert(data.indices.end(), {base, base + 1, base + 2});
-  };
   std::uint32_t face = 0;
   auto paint = [&](Vec3 a, Vec3 b, Vec3 c) {
     const Vec3 m = (a + b + c) / 3.0f;
@@ -138,7 +139,7 @@ void TerrainPainter::Repaint() {
       color = Mix(color, earth, std::round(w * 3.0f) / 3.0f);
     }
     color = Scale(color, 0.98f + 0.04f * Hash01(static_cast<int>(face++), 7, 101u));
-    emit(a, b, c, color);
+    EmitTriangle(data, a, b, c, color);
   };
   // Midpoint splits keep every small triangle in its big one's plane.
   auto split = [&](auto&& self, Vec3 a, Vec3 b, Vec3 c, int depth) -> void {
@@ -163,39 +164,43 @@ void TerrainPainter::Repaint() {
   }
 
   if (skirtDepth > 0.0f && g->shape == "heightfield" && g->columns >= 2 && g->rows >= 2) {
-    // The border samples of the grid, walked clockwise seen from above, with
-    // earth hanging from them to a flat bottom.
-    const int cols = g->columns;
-    const int rows = g->rows;
-    std::vector<Vec3> border;
-    for (int i = 0; i < cols; ++i) border.push_back(vertices[static_cast<std::size_t>(i)]);
-    for (int k = 1; k < rows; ++k) border.push_back(vertices[static_cast<std::size_t>(k * cols + cols - 1)]);
-    for (int i = cols - 2; i >= 0; --i) border.push_back(vertices[static_cast<std::size_t>((rows - 1) * cols + i)]);
-    for (int k = rows - 2; k >= 1; --k) border.push_back(vertices[static_cast<std::size_t>(k * cols)]);
-    const float bottom = lo - skirtDepth;
-    Vec3 centre(0.0f);
-    for (const Vec3& p : border) centre += p;
-    centre /= static_cast<float>(border.size());
-    for (std::size_t i = 0; i < border.size(); ++i) {
-      const Vec3 p = border[i];
-      const Vec3 q = border[(i + 1) % border.size()];
-      const Vec3 pb(p.x, bottom, p.z);
-      const Vec3 qb(q.x, bottom, q.z);
-      const Rgba band = Scale(soil, 0.92f + 0.12f * Hash01(static_cast<int>(i), 3, 59u));
-      // Wind each quad so that it faces away from the middle of the ground.
-      const Vec3 nrm = glm::cross(q - p, pb - p);
-      const bool outward = glm::dot(nrm, Vec3(p.x - centre.x, 0.0f, p.z - centre.z)) > 0.0f;
-      if (outward) {
-        emit(p, q, qb, band);
-        emit(p, qb, pb, band);
-      } else {
-        emit(p, qb, q, band);
-        emit(p, pb, qb, band);
-      }
-    }
+    AddSkirt(*g, vertices, lo, data);
   }
   meshgen::MakeFlat(data);
   mesh_ = std::make_shared<Mesh>(GetObject().Name() + "/Terrain", std::move(data));
+}
+
+void TerrainPainter::AddSkirt(const Geometry& g, const std::vector<Vec3>& vertices, float lo, MeshData& data) const {
+  // The border samples of the grid, walked clockwise seen from above, with
+  // earth hanging from them to a flat bottom.
+  const int cols = g.columns;
+  const int rows = g.rows;
+  std::vector<Vec3> border;
+  for (int i = 0; i < cols; ++i) border.push_back(vertices[static_cast<std::size_t>(i)]);
+  for (int k = 1; k < rows; ++k) border.push_back(vertices[static_cast<std::size_t>(k * cols + cols - 1)]);
+  for (int i = cols - 2; i >= 0; --i) border.push_back(vertices[static_cast<std::size_t>((rows - 1) * cols + i)]);
+  for (int k = rows - 2; k >= 1; --k) border.push_back(vertices[static_cast<std::size_t>(k * cols)]);
+  const float bottom = lo - skirtDepth;
+  Vec3 centre(0.0f);
+  for (const Vec3& p : border) centre += p;
+  centre /= static_cast<float>(border.size());
+  for (std::size_t i = 0; i < border.size(); ++i) {
+    const Vec3 p = border[i];
+    const Vec3 q = border[(i + 1) % border.size()];
+    const Vec3 pb(p.x, bottom, p.z);
+    const Vec3 qb(q.x, bottom, q.z);
+    const Rgba band = Scale(soil, 0.92f + 0.12f * Hash01(static_cast<int>(i), 3, 59u));
+    // Wind each quad so that it faces away from the middle of the ground.
+    const Vec3 nrm = glm::cross(q - p, pb - p);
+    const bool outward = glm::dot(nrm, Vec3(p.x - centre.x, 0.0f, p.z - centre.z)) > 0.0f;
+    if (outward) {
+      EmitTriangle(data, p, q, qb, band);
+      EmitTriangle(data, p, qb, pb, band);
+    } else {
+      EmitTriangle(data, p, qb, q, band);
+      EmitTriangle(data, p, pb, qb, band);
+    }
+  }
 }
 
 std::shared_ptr<const Mesh> TerrainPainter::DrawnMesh() {

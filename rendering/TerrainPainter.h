@@ -49,6 +49,9 @@ class TerrainPainter : public Renderer {
   void Repaint();
   /// How much of the path colour the ground at local (x, z) takes, 0 to 1.
   float PathWeight(float x, float z) const;
+  /// Earth hanging from the border of a heightfield ground to a flat bottom
+  /// below its lowest point `lo`.
+  void AddSkirt(const Geometry& g, const std::vector<Vec3>& vertices, float lo, MeshData& data) const;
 
  private:
   Geometry* Source() const;

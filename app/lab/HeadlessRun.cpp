@@ -98,6 +98,23 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
   return CheckPlayOptions(r, out, "run");
 }
 
+namespace {
+
+// Where each watched object stands at the end (null for one that is gone).
+void ReportWatched(Engine& engine, const std::vector<std::string>& names, Json& summary) {
+  for (const std::string& name : names) {
+    const Object* w = engine.FindObject(name);
+    if (w == nullptr) {
+      summary["watch"][name] = nullptr;
+      continue;
+    }
+    const Vec3 p = w->Position();
+    summary["watch"][name] = Json::array({p.x, p.y, p.z});
+  }
+}
+
+}  // namespace
+
 RunResult RunHeadless(const RunOptions& o) {
   UseHeadlessDrivers();
 
@@ -169,15 +186,7 @@ RunResult RunHeadless(const RunOptions& o) {
     result.summary["frames"] = frame;
     result.summary["seconds"] = static_cast<double>(frame) * o.dt;
     CollectReports(engine, result.summary);
-    for (const std::string& name : o.watch) {
-      const Object* w = engine.FindObject(name);
-      if (w == nullptr) {
-        result.summary["watch"][name] = nullptr;
-        continue;
-      }
-      const Vec3 p = w->Position();
-      result.summary["watch"][name] = Json::array({p.x, p.y, p.z});
-    }
+    ReportWatched(engine, o.watch, result.summary);
   }
 
   for (const std::string& e : capture.Errors()) result.summary["errors"].push_back(e);

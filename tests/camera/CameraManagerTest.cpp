@@ -364,7 +364,7 @@ TEST_F(CameraManagerTest, TouchInputDropsTheHeldFingerWhileABlendRuns) {
   Frame();
   ASSERT_TRUE(touch->TouchOn());
   manager->TransitionToNewCamera(Shot("B", 8.0f, LerpMode::Linear, 1.0f));
-  EXPECT_TRUE(CameraTransitionSource::Current());
+  EXPECT_TRUE(CameraTransitionSource::Instance->IsWhileCameraTransition());
   // The frame that sees the blend still publishes its touch; then it is gone,
   // without an up edge, although the finger stays down.
   for (int i = 0; i < 2; ++i) {

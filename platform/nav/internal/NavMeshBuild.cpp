@@ -244,9 +244,8 @@ bool BuildTileLayers(const NavGeometry& g, const std::vector<unsigned char>& tri
   return true;
 }
 
-std::unique_ptr<NavMeshImpl> BuildImpl(const NavGeometry& g, const NavBuildSettings& s, std::string& reason) {
-  if (!Validate(s, &reason) || !CheckGeometry(g, s, reason)) return nullptr;
-
+// Recast's configuration of one tile and the tile grid over the geometry.
+rcConfig TileConfig(const NavGeometry& g, const NavBuildSettings& s, Grid& grid) {
   rcConfig cfg{};
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
@@ -261,7 +260,6 @@ std::unique_ptr<NavMeshImpl> BuildImpl(const NavGeometry& g, const NavBuildSetti
   cfg.width = s.tileSize + 2 * cfg.borderSize;
   cfg.height = s.tileSize + 2 * cfg.borderSize;
 
-  Grid grid;
   rcCalcBounds(&g.vertices[0].x, static_cast<int>(g.vertices.size()), grid.bmin, grid.bmax);
   // Headroom above the highest triangle, so that its top still gets a walkable span.
   grid.bmax[1] += s.agentHeight;
@@ -273,38 +271,28 @@ std::unique_ptr<NavMeshImpl> BuildImpl(const NavGeometry& g, const NavBuildSetti
   grid.tileWorld = float(s.tileSize) * s.cellSize;
   dtVcopy(cfg.bmin, grid.bmin);
   dtVcopy(cfg.bmax, grid.bmax);
+  return cfg;
+}
 
-  auto impl = std::make_unique<NavMeshImpl>();
-  impl->settings = s;
-  impl->wallClearance = float(cfg.walkableRadius) * s.cellSize;
+bool BuildAllLayers(const NavGeometry& g, const NavBuildSettings& s, const Grid& grid, const rcConfig& cfg,
+                    NavMeshImpl& impl, PendingLayers& pending, std::string& reason) {
   BuildContext ctx;
-  PendingLayers pending;
-  {
-    const std::vector<unsigned char> areas = TriangleAreas(g, s);
-    const std::vector<std::vector<int>> buckets = BucketTriangles(g, grid, float(cfg.borderSize) * s.cellSize);
-    for (int tz = 0; tz < grid.tilesZ; ++tz) {
-      for (int tx = 0; tx < grid.tilesX; ++tx) {
-        if (!BuildTileLayers(g, areas, buckets[size_t(tz) * size_t(grid.tilesX) + size_t(tx)], grid, cfg, tx, tz,
-                             ctx, impl->compressor, pending, reason))
-          return nullptr;
-      }
+  const std::vector<unsigned char> areas = TriangleAreas(g, s);
+  const std::vector<std::vector<int>> buckets = BucketTriangles(g, grid, float(cfg.borderSize) * s.cellSize);
+  for (int tz = 0; tz < grid.tilesZ; ++tz) {
+    for (int tx = 0; tx < grid.tilesX; ++tx) {
+      if (!BuildTileLayers(g, areas, buckets[size_t(tz) * size_t(grid.tilesX) + size_t(tx)], grid, cfg, tx, tz, ctx,
+                           impl.compressor, pending, reason))
+        return false;
     }
   }
-  const auto noSurface = [&] {
-    reason =
-        "nothing walkable: no up-facing triangle (cross(b - a, c - a) pointing up) that is flat enough, wide "
-        "enough for the agent radius and with enough headroom";
-    return nullptr;
-  };
-  if (pending.layers.empty()) return noSurface();
+  return true;
+}
 
+// Hands the layers to a new tile cache and makes the mesh's polygons from them.
+bool AssembleMesh(const NavBuildSettings& s, const Grid& grid, const rcConfig& cfg, int tileBits,
+                  PendingLayers& pending, NavMeshImpl& impl, std::string& reason) {
   const int layerCount = static_cast<int>(pending.layers.size());
-  const unsigned tileBits = dtIlog2(dtNextPow2(static_cast<unsigned>(layerCount)));
-  if (tileBits + kMinPolyBits > kTileAndPolyBits) {
-    reason = Format("%d tiles is too many for polygon ids; raise tileSize (now %d)", layerCount, s.tileSize);
-    return nullptr;
-  }
-
   dtTileCacheParams tcp{};
   dtVcopy(tcp.orig, grid.bmin);
   tcp.cs = s.cellSize;
@@ -327,39 +315,34 @@ std::unique_ptr<NavMeshImpl> BuildImpl(const NavGeometry& g, const NavBuildSetti
   np.maxTiles = layerCount;
   np.maxPolys = 1 << (kTileAndPolyBits - tileBits);
 
-  impl->mesh.reset(dtAllocNavMesh());
-  impl->tileCache.reset(dtAllocTileCache());
-  impl->query.reset(dtAllocNavMeshQuery());
-  if (!impl->mesh || !impl->tileCache || !impl->query) {
-    reason = "out of memory";
-    return nullptr;
-  }
-  if (dtStatusFailed(impl->mesh->init(&np))) {
-    reason = "Detour rejected the mesh parameters";
-    return nullptr;
-  }
-  if (dtStatusFailed(impl->tileCache->init(&tcp, &impl->tileAlloc, &impl->compressor, &impl->meshProcess))) {
-    reason = "Detour rejected the tile cache parameters";
-    return nullptr;
-  }
+  impl.mesh.reset(dtAllocNavMesh());
+  impl.tileCache.reset(dtAllocTileCache());
+  impl.query.reset(dtAllocNavMeshQuery());
+  const auto fail = [&](std::string why) {
+    reason = std::move(why);
+    return false;
+  };
+  if (!impl.mesh || !impl.tileCache || !impl.query) return fail("out of memory");
+  if (dtStatusFailed(impl.mesh->init(&np))) return fail("Detour rejected the mesh parameters");
+  if (dtStatusFailed(impl.tileCache->init(&tcp, &impl.tileAlloc, &impl.compressor, &impl.meshProcess)))
+    return fail("Detour rejected the tile cache parameters");
   for (LayerData& layer : pending.layers) {
-    if (dtStatusFailed(impl->tileCache->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
-      reason = "the tile cache refused a layer";
-      return nullptr;
-    }
+    if (dtStatusFailed(impl.tileCache->addTile(layer.data, layer.size, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+      return fail("the tile cache refused a layer");
     layer.data = nullptr;  // owned by the tile cache now
   }
   for (const auto& [tx, tz] : pending.tilesWithLayers) {
-    if (dtStatusFailed(impl->tileCache->buildNavMeshTilesAt(tx, tz, impl->mesh.get()))) {
-      reason = Format("tile (%d, %d): making polygons failed (too many for one tile?)", tx, tz);
-      return nullptr;
-    }
+    if (dtStatusFailed(impl.tileCache->buildNavMeshTilesAt(tx, tz, impl.mesh.get())))
+      return fail(Format("tile (%d, %d): making polygons failed (too many for one tile?)", tx, tz));
   }
+  return true;
+}
 
+// The box round every polygon vertex; false when the mesh has no polygon.
+bool PolygonBounds(const dtNavMesh& mesh, Vec3& lo, Vec3& hi) {
   bool any = false;
-  const dtNavMesh& mesh = *impl->mesh;
-  Vec3 lo(std::numeric_limits<float>::max());
-  Vec3 hi(std::numeric_limits<float>::lowest());
+  lo = Vec3(std::numeric_limits<float>::max());
+  hi = Vec3(std::numeric_limits<float>::lowest());
   for (int i = 0; i < mesh.getMaxTiles(); ++i) {
     const dtMeshTile* tile = mesh.getTile(i);
     if (tile == nullptr || tile->header == nullptr || tile->header->polyCount == 0) continue;
@@ -370,7 +353,38 @@ std::unique_ptr<NavMeshImpl> BuildImpl(const NavGeometry& g, const NavBuildSetti
       hi = glm::max(hi, p);
     }
   }
-  if (!any) return noSurface();
+  return any;
+}
+
+std::unique_ptr<NavMeshImpl> BuildImpl(const NavGeometry& g, const NavBuildSettings& s, std::string& reason) {
+  if (!Validate(s, &reason) || !CheckGeometry(g, s, reason)) return nullptr;
+
+  Grid grid;
+  const rcConfig cfg = TileConfig(g, s, grid);
+  auto impl = std::make_unique<NavMeshImpl>();
+  impl->settings = s;
+  impl->wallClearance = float(cfg.walkableRadius) * s.cellSize;
+  PendingLayers pending;
+  if (!BuildAllLayers(g, s, grid, cfg, *impl, pending, reason)) return nullptr;
+  const auto noSurface = [&] {
+    reason =
+        "nothing walkable: no up-facing triangle (cross(b - a, c - a) pointing up) that is flat enough, wide "
+        "enough for the agent radius and with enough headroom";
+    return nullptr;
+  };
+  if (pending.layers.empty()) return noSurface();
+
+  const int layerCount = static_cast<int>(pending.layers.size());
+  const unsigned tileBits = dtIlog2(dtNextPow2(static_cast<unsigned>(layerCount)));
+  if (tileBits + kMinPolyBits > kTileAndPolyBits) {
+    reason = Format("%d tiles is too many for polygon ids; raise tileSize (now %d)", layerCount, s.tileSize);
+    return nullptr;
+  }
+  if (!AssembleMesh(s, grid, cfg, static_cast<int>(tileBits), pending, *impl, reason)) return nullptr;
+
+  Vec3 lo;
+  Vec3 hi;
+  if (!PolygonBounds(*impl->mesh, lo, hi)) return noSurface();
   impl->bounds = {lo, hi};
 
   if (dtStatusFailed(impl->query->init(impl->mesh.get(), s.maxSearchNodes))) {

@@ -345,19 +345,11 @@ void ParticleSystem::EmitWindow(float from, float to, float after, float stepDt,
   }
 }
 
-void ParticleSystem::EmitOne(int emitter, float preAge, float stepFraction) {
-  EmitterState& s = emitters_[static_cast<std::size_t>(emitter)];
-  if (s.alive >= s.capacity) return;  // a full pool drops the newcomer
-  const Emitter& em = definition_->emitters[static_cast<std::size_t>(emitter)];
-  random::Stream& r = random_;
-  Particle p;
-  p.lifetime = r.Range(em.lifetime.min, em.lifetime.max);
-  if (preAge >= p.lifetime) return;
+namespace {
 
-  // Where on the shape, and which way.
-  const particles::Shape& sh = em.shape;
-  Vec3 pos(0.0f);
-  Vec3 dir(0.0f, 1.0f, 0.0f);
+// A start point on the emitter's shape, in the shape's own frame, and the
+// direction a particle leaves it in.
+void SampleShape(const particles::Shape& sh, random::Stream& r, Vec3& pos, Vec3& dir) {
   auto inset = [&](float radius) { return radius * (1.0f - sh.thickness * r.Value()); };
   auto around = [&] {
     const float a = r.Range(0.0f, sh.arc) * quat::kDegToRad;
@@ -394,6 +386,24 @@ void ParticleSystem::EmitOne(int emitter, float preAge, float stepFraction) {
     const Vec3 mixed = dir + (RandomUnit(r) - dir) * sh.randomDirection;
     if (!Tiny(mixed)) dir = glm::normalize(mixed);
   }
+}
+
+}  // namespace
+
+void ParticleSystem::EmitOne(int emitter, float preAge, float stepFraction) {
+  EmitterState& s = emitters_[static_cast<std::size_t>(emitter)];
+  if (s.alive >= s.capacity) return;  // a full pool drops the newcomer
+  const Emitter& em = definition_->emitters[static_cast<std::size_t>(emitter)];
+  random::Stream& r = random_;
+  Particle p;
+  p.lifetime = r.Range(em.lifetime.min, em.lifetime.max);
+  if (preAge >= p.lifetime) return;
+
+  // Where on the shape, and which way.
+  const particles::Shape& sh = em.shape;
+  Vec3 pos(0.0f);
+  Vec3 dir(0.0f, 1.0f, 0.0f);
+  SampleShape(sh, r, pos, dir);
   pos = s.shapeRotation * pos + sh.position;
   dir = s.shapeRotation * dir;
 

@@ -237,13 +237,113 @@ std::vector<Vec4> Material::GetVectorArray(std::string_view property) const {
 
 bool Material::HasProperty(std::string_view property) const { return Find(PropertyId(property)) != nullptr; }
 
+namespace {
+
+// One entry of "passes"; `where` names it in the error.
+bool ParsePass(const Json& p, const std::string& where, MaterialPass& pass, std::string& why) {
+  auto fail = [&](std::string text) {
+    why = std::move(text);
+    return false;
+  };
+  if (!p.is_object()) return fail(where + ": expected an object");
+  if (!p.contains("shader") || !p["shader"].is_string()) return fail(where + ".shader: expected a shader name");
+  pass.shader = p["shader"].get<std::string>();
+  for (auto f = p.begin(); f != p.end(); ++f) {
+    const std::string& k = f.key();
+    const Json& v = f.value();
+    if (k == "shader") continue;
+    if (k == "blend") {
+      if (!ParseEnum(v, kBlend, pass.state.blend)) return fail(where + ".blend: expected opaque, alpha, additive, premultiplied or multiply");
+    } else if (k == "cull") {
+      if (!ParseEnum(v, kCull, pass.state.cull)) return fail(where + ".cull: expected back, front or off");
+    } else if (k == "ztest") {
+      if (!ParseEnum(v, kZTest, pass.state.zTest)) return fail(where + ".ztest: expected less, lequal, equal, gequal or always");
+    } else if (k == "zwrite") {
+      if (!v.is_boolean()) return fail(where + ".zwrite: expected true or false");
+      pass.state.zWrite = v.get<bool>();
+    } else if (k == "offset") {
+      float o[2];
+      if (!Numbers(v, 2, 2, o)) return fail(where + ".offset: expected [factor, units]");
+      pass.state.offsetFactor = o[0];
+      pass.state.offsetUnits = o[1];
+    } else {
+      return fail(where + ": unknown key \"" + k + "\" (shader, blend, cull, zwrite, ztest, offset)");
+    }
+  }
+  return true;
+}
+
+// A property written as {"int"|"floats"|"vectors"|"matrix": value}.
+bool ParseTypedProperty(const std::string& name, const Json& v, Material& out, std::string& why) {
+  const std::string where = "properties." + name;
+  auto fail = [&](std::string text) {
+    why = std::move(text);
+    return false;
+  };
+  const std::string kind = v.begin().key();
+  const Json& x = v.begin().value();
+  if (kind == "int") {
+    if (!x.is_number_integer()) return fail(where + ".int: expected a whole number");
+    out.SetInt(name, x.get<int>());
+  } else if (kind == "floats") {
+    if (!x.is_array()) return fail(where + ".floats: expected a list of numbers");
+    std::vector<float> list;
+    for (const Json& e : x) {
+      if (!e.is_number()) return fail(where + ".floats: expected a list of numbers");
+      list.push_back(e.get<float>());
+    }
+    out.SetFloatArray(name, list);
+  } else if (kind == "vectors") {
+    if (!x.is_array()) return fail(where + ".vectors: expected a list of [x, y, z, w]");
+    std::vector<Vec4> list;
+    for (const Json& e : x) {
+      float q[4] = {};
+      if (!Numbers(e, 2, 4, q)) return fail(where + ".vectors: expected a list of [x, y, z, w]");
+      list.emplace_back(q[0], q[1], q[2], q[3]);
+    }
+    out.SetVectorArray(name, list);
+  } else if (kind == "matrix") {
+    float f[16] = {};
+    if (!Numbers(x, 16, 16, f)) return fail(where + ".matrix: expected 16 numbers, column by column");
+    Mat4 m;
+    for (int c = 0; c < 4; ++c) {
+      for (int r = 0; r < 4; ++r) m[c][r] = f[c * 4 + r];
+    }
+    out.SetMatrix(name, m);
+  } else {
+    return fail(where + ": unknown kind \"" + kind + "\" (int, floats, vectors, matrix)");
+  }
+  return true;
+}
+
+bool ParseProperty(const std::string& name, const Json& v, Material& out, std::string& why) {
+  if (v.is_number()) {
+    out.SetFloat(name, v.get<float>());
+    return true;
+  }
+  if (v.is_array()) {
+    float f[4] = {};
+    if (!Numbers(v, 2, 4, f)) {
+      why = "properties." + name + ": expected 2 to 4 numbers";
+      return false;
+    }
+    out.SetVector(name, Vec4(f[0], f[1], f[2], v.size() == 4 ? f[3] : (v.size() == 3 ? 1.0f : 0.0f)));
+    return true;
+  }
+  if (v.is_object() && v.size() == 1) return ParseTypedProperty(name, v, out, why);
+  why = "properties." + name + ": expected a number, 2 to 4 numbers, or {\"int\"|\"floats\"|\"vectors\"|\"matrix\": ...}";
+  return false;
+}
+
+}  // namespace
+
 bool Material::Parse(std::string_view text, Material& out, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error != nullptr) *error = why;
+  std::string why;
+  auto fail = [&](const std::string& message) {
+    if (error != nullptr) *error = message;
     return false;
   };
   Json j;
-  std::string why;
   if (!ParseJson(text, j, &why)) return fail(why);
   if (!j.is_object()) return fail("a material is a JSON object");
   for (auto it = j.begin(); it != j.end(); ++it) {
@@ -261,34 +361,8 @@ bool Material::Parse(std::string_view text, Material& out, std::string* error) {
     const Json& list = j["passes"];
     if (!list.is_array() || list.empty()) return fail("passes: expected a list of one or more passes");
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const Json& p = list[i];
-      const std::string where = "passes[" + std::to_string(i) + "]";
-      if (!p.is_object()) return fail(where + ": expected an object");
       MaterialPass pass;
-      if (!p.contains("shader") || !p["shader"].is_string()) return fail(where + ".shader: expected a shader name");
-      pass.shader = p["shader"].get<std::string>();
-      for (auto f = p.begin(); f != p.end(); ++f) {
-        const std::string& k = f.key();
-        const Json& v = f.value();
-        if (k == "shader") continue;
-        if (k == "blend") {
-          if (!ParseEnum(v, kBlend, pass.state.blend)) return fail(where + ".blend: expected opaque, alpha, additive, premultiplied or multiply");
-        } else if (k == "cull") {
-          if (!ParseEnum(v, kCull, pass.state.cull)) return fail(where + ".cull: expected back, front or off");
-        } else if (k == "ztest") {
-          if (!ParseEnum(v, kZTest, pass.state.zTest)) return fail(where + ".ztest: expected less, lequal, equal, gequal or always");
-        } else if (k == "zwrite") {
-          if (!v.is_boolean()) return fail(where + ".zwrite: expected true or false");
-          pass.state.zWrite = v.get<bool>();
-        } else if (k == "offset") {
-          float o[2];
-          if (!Numbers(v, 2, 2, o)) return fail(where + ".offset: expected [factor, units]");
-          pass.state.offsetFactor = o[0];
-          pass.state.offsetUnits = o[1];
-        } else {
-          return fail(where + ": unknown key \"" + k + "\" (shader, blend, cull, zwrite, ztest, offset)");
-        }
-      }
+      if (!ParsePass(list[i], "passes[" + std::to_string(i) + "]", pass, why)) return fail(why);
       passes.push_back(std::move(pass));
     }
   } else if (j.contains("shader")) {
@@ -302,50 +376,7 @@ bool Material::Parse(std::string_view text, Material& out, std::string* error) {
     const Json& props = j["properties"];
     if (!props.is_object()) return fail("properties: expected an object of name: value");
     for (auto it = props.begin(); it != props.end(); ++it) {
-      const std::string where = "properties." + it.key();
-      const Json& v = it.value();
-      float f[16] = {};
-      if (v.is_number()) {
-        out.SetFloat(it.key(), v.get<float>());
-      } else if (v.is_array()) {
-        if (!Numbers(v, 2, 4, f)) return fail(where + ": expected 2 to 4 numbers");
-        out.SetVector(it.key(), Vec4(f[0], f[1], f[2], v.size() == 4 ? f[3] : (v.size() == 3 ? 1.0f : 0.0f)));
-      } else if (v.is_object() && v.size() == 1) {
-        const std::string kind = v.begin().key();
-        const Json& x = v.begin().value();
-        if (kind == "int") {
-          if (!x.is_number_integer()) return fail(where + ".int: expected a whole number");
-          out.SetInt(it.key(), x.get<int>());
-        } else if (kind == "floats") {
-          if (!x.is_array()) return fail(where + ".floats: expected a list of numbers");
-          std::vector<float> list;
-          for (const Json& e : x) {
-            if (!e.is_number()) return fail(where + ".floats: expected a list of numbers");
-            list.push_back(e.get<float>());
-          }
-          out.SetFloatArray(it.key(), list);
-        } else if (kind == "vectors") {
-          if (!x.is_array()) return fail(where + ".vectors: expected a list of [x, y, z, w]");
-          std::vector<Vec4> list;
-          for (const Json& e : x) {
-            float q[4] = {};
-            if (!Numbers(e, 2, 4, q)) return fail(where + ".vectors: expected a list of [x, y, z, w]");
-            list.emplace_back(q[0], q[1], q[2], q[3]);
-          }
-          out.SetVectorArray(it.key(), list);
-        } else if (kind == "matrix") {
-          if (!Numbers(x, 16, 16, f)) return fail(where + ".matrix: expected 16 numbers, column by column");
-          Mat4 m;
-          for (int c = 0; c < 4; ++c) {
-            for (int r = 0; r < 4; ++r) m[c][r] = f[c * 4 + r];
-          }
-          out.SetMatrix(it.key(), m);
-        } else {
-          return fail(where + ": unknown kind \"" + kind + "\" (int, floats, vectors, matrix)");
-        }
-      } else {
-        return fail(where + ": expected a number, 2 to 4 numbers, or {\"int\"|\"floats\"|\"vectors\"|\"matrix\": ...}");
-      }
+      if (!ParseProperty(it.key(), it.value(), out, why)) return fail(why);
     }
   }
   return true;

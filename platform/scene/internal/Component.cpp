@@ -1,6 +1,5 @@
 #include "platform/scene/Component.h"
 
-#include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/internal/EngineInternals.h"
 
@@ -26,8 +25,9 @@ bool Component::IsActiveAndEnabled() const {
 
 void Component::StartRoutine(Routine routine) {
   if (routine.Done() || destroyed_) return;
-  const Engine* engine = Engine::CurrentOrNull();
-  routines_.push_back({std::move(routine), engine != nullptr ? engine->FrameCount() : 0});
+  // A routine counts its frames from the frame it was started in.
+  const Engine* engine = object_ != nullptr ? object_->engine_ : EngineInternals::Live();
+  routines_.push_back({std::move(routine), engine != nullptr ? EngineInternals::FrameCount(*engine) : 0});
 }
 
 void Component::StopAllRoutines() {
@@ -41,8 +41,8 @@ void Component::StopAllRoutines() {
 }
 
 void Component::ResumeRoutines() {
-  const float dt = object_->engine_->DeltaTime();
-  const std::uint64_t frame = object_->engine_->FrameCount();
+  const float dt = EngineInternals::DeltaTime(*object_->engine_);
+  const std::uint64_t frame = EngineInternals::FrameCount(*object_->engine_);
   // Routines started during this pass wait for the next frame: only the ones
   // present now are stepped. A routine may start another, so index, not iterate.
   resumingRoutines_ = true;

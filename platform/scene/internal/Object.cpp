@@ -1,6 +1,5 @@
 #include "platform/scene/Object.h"
 
-#include "platform/scene/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/internal/EngineInternals.h"
 
@@ -264,7 +263,7 @@ ObjectRef::ObjectRef(const Object* object) {
 
 Object* ObjectRef::Get() const {
   if (generation_ == 0) return nullptr;
-  Engine* e = Engine::CurrentOrNull();
+  Engine* e = EngineInternals::Live();
   return e != nullptr ? EngineInternals::ResolveObject(*e, index_, generation_) : nullptr;
 }
 
@@ -277,7 +276,7 @@ ComponentRef::ComponentRef(const Component* component) {
 
 Component* ComponentRef::Get() const {
   if (generation_ == 0) return nullptr;
-  Engine* e = Engine::CurrentOrNull();
+  Engine* e = EngineInternals::Live();
   return e != nullptr ? EngineInternals::ResolveComponent(*e, index_, generation_) : nullptr;
 }
 

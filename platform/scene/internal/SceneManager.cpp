@@ -124,11 +124,60 @@ void SceneManager::Poll() {
   }
 }
 
+namespace {
+
+void ReportNotLoaded(const std::string& scene, const std::vector<std::string>& errors) {
+  for (const std::string& e : errors) log::Errorf("scene %s: %s", scene.c_str(), e.c_str());
+  log::Errorf("scene %s: not loaded", scene.c_str());
+}
+
+// The scene's objects in file order (a parent comes before its children),
+// with their components attached and not yet filled in.
+void CreateObjects(Engine& engine, const SceneDesc& desc, Scene* scene, std::vector<Object*>& objects,
+                   std::unordered_map<std::string, Object*>& ids, std::vector<std::vector<Component*>>& components) {
+  for (std::size_t i = 0; i < desc.objects.size(); ++i) {
+    const ObjectDesc& d = desc.objects[i];
+    Object* parent = d.parent >= 0 ? objects[static_cast<std::size_t>(d.parent)] : nullptr;
+    Object* o = engine.CreateObject(d.name, scene, parent);
+    o->SetTag(d.tag);
+    o->SetLayer(d.layer);
+    o->SetLocalPosition(d.position);
+    o->SetLocalRotation(quat::Euler(d.euler));
+    o->SetLocalScale(d.scale);
+    objects.push_back(o);
+    ids[d.id] = o;
+    if (!d.alias.empty()) ids.emplace(d.alias, o);
+    for (const ComponentDesc& cd : d.components) {
+      auto c = ComponentRegistry::Instance().Create(cd.type);
+      components[i].push_back(o->Attach(std::move(c)));
+    }
+  }
+}
+
+// Fields come after every object exists, so that references may point forward.
+void ReadFields(const SceneDesc& desc, const std::unordered_map<std::string, Object*>& ids,
+                const std::vector<std::vector<Component*>>& components, std::vector<std::string>& errors) {
+  SceneRefResolver resolver(ids);
+  for (std::size_t i = 0; i < desc.objects.size(); ++i) {
+    const ObjectDesc& d = desc.objects[i];
+    resolver.scope = d.scope;
+    for (std::size_t k = 0; k < d.components.size(); ++k) {
+      JsonFieldReader reader(d.components[k].fields, &resolver);
+      components[i][k]->Fields(reader);
+      reader.CheckUnknownKeys();
+      for (const std::string& e : reader.Errors()) {
+        errors.push_back(SceneMessage(d.source, d.name, d.components[k].type, e));
+      }
+    }
+  }
+}
+
+}  // namespace
+
 Scene* SceneManager::Activate(PreparedScene& prepared, LoadMode mode, SceneOperation*) {
   const SceneDesc& desc = prepared.desc;
   if (!prepared.errors.empty()) {
-    for (const std::string& e : prepared.errors) log::Errorf("scene %s: %s", desc.name.c_str(), e.c_str());
-    log::Errorf("scene %s: not loaded", desc.name.c_str());
+    ReportNotLoaded(desc.name, prepared.errors);
     return nullptr;
   }
 
@@ -143,37 +192,8 @@ Scene* SceneManager::Activate(PreparedScene& prepared, LoadMode mode, SceneOpera
   std::vector<std::vector<Component*>> components(desc.objects.size());
 
   EngineInternals::HoldAwake(engine_);
-  for (std::size_t i = 0; i < desc.objects.size(); ++i) {
-    const ObjectDesc& d = desc.objects[i];
-    Object* parent = d.parent >= 0 ? objects[static_cast<std::size_t>(d.parent)] : nullptr;
-    Object* o = engine_.CreateObject(d.name, scene, parent);
-    o->SetTag(d.tag);
-    o->SetLayer(d.layer);
-    o->SetLocalPosition(d.position);
-    o->SetLocalRotation(quat::Euler(d.euler));
-    o->SetLocalScale(d.scale);
-    objects.push_back(o);
-    ids[d.id] = o;
-    if (!d.alias.empty()) ids.emplace(d.alias, o);
-    for (const ComponentDesc& cd : d.components) {
-      auto c = ComponentRegistry::Instance().Create(cd.type);
-      components[i].push_back(o->Attach(std::move(c)));
-    }
-  }
-  // Fields come after every object exists, so that references may point forward.
-  SceneRefResolver resolver(ids);
-  for (std::size_t i = 0; i < desc.objects.size(); ++i) {
-    const ObjectDesc& d = desc.objects[i];
-    resolver.scope = d.scope;
-    for (std::size_t k = 0; k < d.components.size(); ++k) {
-      JsonFieldReader reader(d.components[k].fields, &resolver);
-      components[i][k]->Fields(reader);
-      reader.CheckUnknownKeys();
-      for (const std::string& e : reader.Errors()) {
-        errors.push_back(SceneMessage(d.source, d.name, d.components[k].type, e));
-      }
-    }
-  }
+  CreateObjects(engine_, desc, scene, objects, ids, components);
+  ReadFields(desc, ids, components, errors);
   // Activity last: switching objects off must not wake anything yet.
   for (std::size_t i = 0; i < desc.objects.size(); ++i) {
     if (!desc.objects[i].active) objects[i]->activeSelf_ = false;
@@ -185,8 +205,7 @@ Scene* SceneManager::Activate(PreparedScene& prepared, LoadMode mode, SceneOpera
     const std::vector<Object*> roots = scene->Roots();
     for (Object* r : roots) engine_.DestroyImmediate(r);
     std::erase_if(scenes_, [scene](const std::unique_ptr<Scene>& s) { return s.get() == scene; });
-    for (const std::string& e : errors) log::Errorf("scene %s: %s", desc.name.c_str(), e.c_str());
-    log::Errorf("scene %s: not loaded", desc.name.c_str());
+    ReportNotLoaded(desc.name, errors);
     return nullptr;
   }
   for (const std::vector<Component*>& list : components) {

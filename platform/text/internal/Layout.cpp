@@ -126,13 +126,20 @@ bool TextSystem::Impl::Build(std::string_view text, const TextStyle& style, Text
     info.baseline = top - ascender - static_cast<float>(k) * lineAdvance;
   }
 
+  return PlaceGlyphs(s, style, *out);
+}
+
+// Atlas quads for every glyph of the broken lines, at the lines' places in
+// `out`. False when the atlas started over meanwhile (the caller lays out again).
+bool TextSystem::Impl::PlaceGlyphs(const Shaped& s, const TextStyle& style, TextLayout& out) {
+  const float em = style.size;
   const int raster = RasterSizeFor(em * style.rasterScale);
   const float scale = em / static_cast<float>(raster);
   const std::uint64_t startGeneration = generation;
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const Line& line = lines[k];
-    const float baseline = out->lines[k].baseline;
-    float pen = out->lines[k].x;
+    const float baseline = out.lines[k].baseline;
+    float pen = out.lines[k].x;
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const LaidGlyph& g = s.glyphs[i];
       if ((g.flags & kHardBreak) != 0) continue;
@@ -151,7 +158,7 @@ bool TextSystem::Impl::Build(std::string_view text, const TextStyle& style, Text
         q.uv1 = {static_cast<float>(a->x + a->width) * invW, static_cast<float>(a->y + a->height) * invH};
         q.color = style.color;
         q.page = a->page;
-        out->quads.push_back(q);
+        out.quads.push_back(q);
       }
       pen += g.shaped.advance * em;
     }

@@ -113,14 +113,42 @@ void TextSystem::Impl::ShapeInto(Shaped& e) {
   e.firstMissing = 0;
   e.ascender = e.descender = e.lineGap = 0.0f;
   BuildChain(e.font, fontChain);
-  if (!fontChain.empty()) {
-    const Face& primary = *faces[static_cast<std::size_t>(fontChain.front())];
-    e.ascender = primary.ascender;
-    e.descender = primary.descender;
-    e.lineGap = primary.lineGap;
+  DecodeText(e.text);
+  if (fontChain.empty()) {
+    for (std::uint32_t cp : original) {
+      if (cp != '\n' && !IsInvisibleControl(cp) && !IsBreakingSpace(cp)) ++e.missing;
+    }
+    return;
   }
+  const Face& primary = *faces[static_cast<std::size_t>(fontChain.front())];
+  e.ascender = primary.ascender;
+  e.descender = primary.descender;
+  e.lineGap = primary.lineGap;
+  ResolveScripts();
+  ResolveFonts(e);
 
-  const std::string_view text = e.text;
+  const std::size_t n = original.size();
+  std::size_t i = 0;
+  while (i < n) {
+    if (codepoints[i] == '\n') {
+      LaidGlyph g;
+      g.shaped.font = fontChain.front();
+      g.shaped.cluster = offsets[i];
+      g.flags = kHardBreak | kClusterStart;
+      e.glyphs.push_back(g);
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < n && codepoints[end] != '\n' && fontSlots[end] == fontSlots[i] && scripts[end] == scripts[i]) {
+      ++end;
+    }
+    ShapeRun(e, i, end);
+    i = end;
+  }
+}
+
+void TextSystem::Impl::DecodeText(std::string_view text) {
   original.clear();
   offsets.clear();
   for (std::size_t at = 0; at < text.size();) {
@@ -129,25 +157,19 @@ void TextSystem::Impl::ShapeInto(Shaped& e) {
     offsets.push_back(static_cast<std::uint32_t>(at));
     at += d.length;
   }
-  const std::size_t n = original.size();
-  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
-
   // What HarfBuzz sees: a tab is a space; other controls vanish (ignorable).
-  codepoints.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  codepoints.resize(original.size());
+  for (std::size_t i = 0; i < original.size(); ++i) {
     const std::uint32_t cp = original[i];
     codepoints[i] = cp == '\t' ? 0x20u : IsInvisibleControl(cp) ? 0x200Bu : cp;
   }
+}
 
-  if (fontChain.empty()) {
-    for (std::uint32_t cp : original) {
-      if (cp != '\n' && !IsInvisibleControl(cp) && !IsBreakingSpace(cp)) ++e.missing;
-    }
-    return;
-  }
-
-  // Scripts: weak characters take the script before them (or the first
-  // strong one after them at the start).
+// Scripts: weak characters take the script before them (or the first strong
+// one after them at the start).
+void TextSystem::Impl::ResolveScripts() {
+  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+  const std::size_t n = codepoints.size();
   scripts.resize(n);
   std::uint32_t firstStrong = HB_SCRIPT_LATIN;
   for (std::size_t i = 0; i < n; ++i) {
@@ -163,10 +185,15 @@ void TextSystem::Impl::ShapeInto(Shaped& e) {
     if (!IsWeak(s)) current = s;
     scripts[i] = current;
   }
+}
 
-  // Fonts: the first of the chain that has the character; marks, joiners
-  // and controls stay with what they follow; weak characters keep the
-  // font before them when it has them, so runs stay long.
+// Fonts: the first of the chain that has the character; marks, joiners and
+// controls stay with what they follow; weak characters keep the font before
+// them when it has them, so runs stay long. Characters no font has are
+// counted on the entry.
+void TextSystem::Impl::ResolveFonts(Shaped& e) {
+  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
+  const std::size_t n = codepoints.size();
   fontSlots.assign(n, -1);
   const auto slots = static_cast<int>(fontChain.size());
   for (std::size_t i = 0; i < n; ++i) {
@@ -192,7 +219,12 @@ void TextSystem::Impl::ShapeInto(Shaped& e) {
     }
     fontSlots[i] = static_cast<std::int8_t>(std::min(found, 127));
   }
+}
 
+// One run of one font and one script, shaped and appended to the entry with
+// its cluster starts and break opportunities.
+void TextSystem::Impl::ShapeRun(Shaped& e, std::size_t begin, std::size_t end) {
+  hb_unicode_funcs_t* uf = hb_unicode_funcs_get_default();
   // The code point before `i` that a break rule looks at: marks are skipped.
   auto baseBefore = [&](std::size_t i) {
     std::size_t k = i;
@@ -202,55 +234,37 @@ void TextSystem::Impl::ShapeInto(Shaped& e) {
     }
     return std::uint32_t{0};
   };
+  const FontId font = fontChain[static_cast<std::size_t>(fontSlots[begin])];
+  const Face& face = *faces[static_cast<std::size_t>(font)];
 
-  std::size_t i = 0;
-  while (i < n) {
-    if (codepoints[i] == '\n') {
-      LaidGlyph g;
-      g.shaped.font = fontChain.front();
-      g.shaped.cluster = offsets[i];
-      g.flags = kHardBreak | kClusterStart;
-      e.glyphs.push_back(g);
-      ++i;
-      continue;
-    }
-    std::size_t end = i + 1;
-    while (end < n && codepoints[end] != '\n' && fontSlots[end] == fontSlots[i] && scripts[end] == scripts[i]) {
-      ++end;
-    }
-    const FontId font = fontChain[static_cast<std::size_t>(fontSlots[i])];
-    const Face& face = *faces[static_cast<std::size_t>(font)];
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_codepoints(buffer, codepoints.data(), static_cast<int>(codepoints.size()),
+                           static_cast<unsigned>(begin), static_cast<int>(end - begin));
+  hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+  hb_buffer_set_script(buffer, static_cast<hb_script_t>(scripts[begin]));
+  hb_buffer_set_language(buffer, HbLanguage(e.language));
+  hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
+  hb_shape(face.hbFont, buffer, nullptr, 0);
 
-    hb_buffer_clear_contents(buffer);
-    hb_buffer_add_codepoints(buffer, codepoints.data(), static_cast<int>(n), static_cast<unsigned>(i),
-                             static_cast<int>(end - i));
-    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-    hb_buffer_set_script(buffer, static_cast<hb_script_t>(scripts[i]));
-    hb_buffer_set_language(buffer, HbLanguage(e.language));
-    hb_buffer_set_flags(buffer, HB_BUFFER_FLAG_REMOVE_DEFAULT_IGNORABLES);
-    hb_shape(face.hbFont, buffer, nullptr, 0);
-
-    unsigned count = 0;
-    const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
-    const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
-    const float toEm = 1.0f / face.unitsPerEm;
-    for (unsigned k = 0; k < count; ++k) {
-      const std::uint32_t c = info[k].cluster;  // code point index
-      LaidGlyph g;
-      g.shaped.glyph = info[k].codepoint;
-      g.shaped.font = font;
-      g.shaped.cluster = offsets[c];
-      g.shaped.advance = static_cast<float>(pos[k].x_advance) * toEm;
-      g.shaped.offset = {static_cast<float>(pos[k].x_offset) * toEm, static_cast<float>(pos[k].y_offset) * toEm};
-      const bool start = k == 0 || info[k - 1].cluster != c;
-      if (start) {
-        g.flags |= kClusterStart;
-        if (c > 0 && original[c - 1] != '\n' && CanBreakBetween(baseBefore(c), original[c])) g.flags |= kBreakBefore;
-      }
-      if (IsBreakingSpace(original[c])) g.flags |= kSpace;
-      e.glyphs.push_back(g);
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
+  const float toEm = 1.0f / face.unitsPerEm;
+  for (unsigned k = 0; k < count; ++k) {
+    const std::uint32_t c = info[k].cluster;  // code point index
+    LaidGlyph g;
+    g.shaped.glyph = info[k].codepoint;
+    g.shaped.font = font;
+    g.shaped.cluster = offsets[c];
+    g.shaped.advance = static_cast<float>(pos[k].x_advance) * toEm;
+    g.shaped.offset = {static_cast<float>(pos[k].x_offset) * toEm, static_cast<float>(pos[k].y_offset) * toEm};
+    const bool start = k == 0 || info[k - 1].cluster != c;
+    if (start) {
+      g.flags |= kClusterStart;
+      if (c > 0 && original[c - 1] != '\n' && CanBreakBetween(baseBefore(c), original[c])) g.flags |= kBreakBefore;
     }
-    i = end;
+    if (IsBreakingSpace(original[c])) g.flags |= kSpace;
+    e.glyphs.push_back(g);
   }
 }
 

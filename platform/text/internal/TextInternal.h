@@ -189,6 +189,11 @@ struct TextSystem::Impl {
   // Shaping.
   const Shaped& GetShaped(std::string_view text, FontId font, Language language);
   void ShapeInto(Shaped& entry);
+  // The steps of ShapeInto, over the scratch arrays above.
+  void DecodeText(std::string_view text);
+  void ResolveScripts();
+  void ResolveFonts(Shaped& entry);
+  void ShapeRun(Shaped& entry, std::size_t begin, std::size_t end);
 
   // Atlas.
   int RasterSizeFor(float pixelSize) const;
@@ -204,6 +209,7 @@ struct TextSystem::Impl {
 
   // Layout.
   /// False when the atlas started over on the way (the quads are stale).
+  bool PlaceGlyphs(const Shaped& s, const TextStyle& style, TextLayout& out);
   bool Build(std::string_view text, const TextStyle& style, TextLayout* out, Vec2* measured);
   void BreakLines(const Shaped& s, float em, float wrapWidth);
 };
