@@ -20,15 +20,6 @@ Rgba Mix(Rgba a, Rgba b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-float Hash01(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return static_cast<float>(x & 0xFFFFFFu) / 16777216.0f;
-}
-
 MeshBuilder::MeshBuilder() { stack_.push_back(mat4::Identity()); }
 
 void MeshBuilder::Push(const Mat4& m) { stack_.push_back(stack_.back() * m); }

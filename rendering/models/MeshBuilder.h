@@ -3,6 +3,7 @@
 // triangle with its own vertices and face normal.
 #pragma once
 
+#include "common/Hash.h"
 #include "common/Mat4.h"
 #include "common/Rgba.h"
 #include "common/Vec.h"
@@ -23,9 +24,8 @@ constexpr Rgba Hex(std::uint32_t rgb, float alpha = 1.0f) {
 /// Brightness times `k`, alpha kept.
 Rgba Shade(Rgba c, float k);
 Rgba Mix(Rgba a, Rgba b, float t);
-/// A fixed value in [0, 1) for a seed: the models' only source of variety, so
-/// that every build gives the same mesh.
-float Hash01(std::uint32_t seed);
+// Hash01 (common/Hash.h) is the models' only source of variety, so that
+// every build gives the same mesh.
 
 /// One cross-section of a Loft: an ellipse in the plane z = center.z.
 struct Ring {

@@ -3,6 +3,7 @@
 // shadows into its view.
 #include "platform/render/internal/FrameState.h"
 
+#include "common/Hash.h"
 #include "platform/files/Log.h"
 #include "platform/scene/Object.h"
 
@@ -42,15 +43,6 @@ std::uint64_t HashGeometry(const Geometry& g) {
   h = HashBytes(h, &g.color, sizeof g.color);
   if (!g.heights.empty()) h = HashBytes(h, g.heights.data(), g.heights.size() * sizeof(float));
   return h;
-}
-
-float Hash01(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352du;
-  x ^= x >> 15;
-  x *= 0x846ca68bu;
-  x ^= x >> 16;
-  return static_cast<float>(x & 0xFFFFFFu) / 16777215.0f;
 }
 
 Rgba Scale(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
