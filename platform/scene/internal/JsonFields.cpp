@@ -50,13 +50,21 @@ void JsonFieldReader::Read(const char* name, const char* expected, Accept accept
   }
 }
 
-void JsonFieldReader::Field(const char* name, bool& v) {
-  Read(name, "true or false", [&](const Json& j) {
-    if (!j.is_boolean()) return false;
-    v = j.get<bool>();
+namespace {
+
+// Takes a value of JSON kind `Is` as it stands.
+template <class T, bool (Json::*Is)() const noexcept>
+auto Plain(T& v) {
+  return [&v](const Json& j) {
+    if (!(j.*Is)()) return false;
+    v = j.get<T>();
     return true;
-  });
+  };
 }
+
+}  // namespace
+
+void JsonFieldReader::Field(const char* name, bool& v) { Read(name, "true or false", Plain<bool, &Json::is_boolean>(v)); }
 
 void JsonFieldReader::Field(const char* name, std::int32_t& v) {
   Read(name, "a whole number", [&](const Json& j) {
@@ -81,20 +89,10 @@ void JsonFieldReader::Field(const char* name, std::uint32_t& v) {
   });
 }
 
-void JsonFieldReader::Field(const char* name, float& v) {
-  Read(name, "a number", [&](const Json& j) {
-    if (!j.is_number()) return false;
-    v = j.get<float>();
-    return true;
-  });
-}
+void JsonFieldReader::Field(const char* name, float& v) { Read(name, "a number", Plain<float, &Json::is_number>(v)); }
 
 void JsonFieldReader::Field(const char* name, std::string& v) {
-  Read(name, "a string", [&](const Json& j) {
-    if (!j.is_string()) return false;
-    v = j.get<std::string>();
-    return true;
-  });
+  Read(name, "a string", Plain<std::string, &Json::is_string>(v));
 }
 
 bool JsonFieldReader::ReadFloats(const char* name, float* out, int count, const char* expected) {
