@@ -282,22 +282,15 @@ void AnimatorRuntime::Pose() {
       const PartPose& a = p.sample[0];
       const PartPose& b = p.sample[1];
       // A property the other state leaves alone blends with what lies below.
-      if (m & kPosition) {
-        const Vec3 v = Mix((m0 & kPosition) ? a.position : r.position, (m1 & kPosition) ? b.position : r.position, w);
-        r.position = Mix(r.position, v, layerWeight);
-      }
-      if (m & kRotation) {
-        const Quat v = Mix((m0 & kRotation) ? a.rotation : r.rotation, (m1 & kRotation) ? b.rotation : r.rotation, w);
-        r.rotation = Mix(r.rotation, v, layerWeight);
-      }
-      if (m & kScale) {
-        const Vec3 v = Mix((m0 & kScale) ? a.scale : r.scale, (m1 & kScale) ? b.scale : r.scale, w);
-        r.scale = Mix(r.scale, v, layerWeight);
-      }
-      if (m & kColor) {
-        const Vec4 v = Mix((m0 & kColor) ? a.color : r.color, (m1 & kColor) ? b.color : r.color, w);
-        r.color = Mix(r.color, v, layerWeight);
-      }
+      const auto blend = [&](auto PartPose::*field, std::uint8_t flag) {
+        if ((m & flag) == 0) return;
+        const auto v = Mix((m0 & flag) ? a.*field : r.*field, (m1 & flag) ? b.*field : r.*field, w);
+        r.*field = Mix(r.*field, v, layerWeight);
+      };
+      blend(&PartPose::position, kPosition);
+      blend(&PartPose::rotation, kRotation);
+      blend(&PartPose::scale, kScale);
+      blend(&PartPose::color, kColor);
       if ((m & kActive) && layerWeight > 0.0f) r.active = (m1 & kActive) ? b.active : a.active;
       p.resultMask |= m;
     }

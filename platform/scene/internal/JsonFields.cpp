@@ -156,33 +156,37 @@ void JsonFieldReader::Field(const char* name, Rgba& v) {
        j->size() == 4 ? (*j)[3].get<float>() : 1.0f};
 }
 
-void JsonFieldReader::Field(const char* name, ObjectRef& v) {
-  std::string path;
+Object* JsonFieldReader::ReadReference(const char* name, std::string& path, bool& cleared) {
+  cleared = false;
   const Json* j = Find(name, path);
-  if (j == nullptr) return;
+  if (j == nullptr) return nullptr;
   if (j->is_null()) {
-    v = nullptr;
-    return;
+    cleared = true;
+    return nullptr;
   }
-  if (resolver_ == nullptr) return Fail(path, "references are not allowed here");
+  if (resolver_ == nullptr) {
+    Fail(path, "references are not allowed here");
+    return nullptr;
+  }
   std::string why;
   Object* o = resolver_->Resolve(*j, why);
-  if (o == nullptr) return Fail(path, why);
-  v = o;
+  if (o == nullptr) Fail(path, why);
+  return o;
+}
+
+void JsonFieldReader::Field(const char* name, ObjectRef& v) {
+  std::string path;
+  bool cleared = false;
+  Object* o = ReadReference(name, path, cleared);
+  if (o != nullptr || cleared) v = o;
 }
 
 void JsonFieldReader::Field(const char* name, ComponentRef& v, const ComponentTypeCheck& type) {
   std::string path;
-  const Json* j = Find(name, path);
-  if (j == nullptr) return;
-  if (j->is_null()) {
-    v = nullptr;
-    return;
-  }
-  if (resolver_ == nullptr) return Fail(path, "references are not allowed here");
-  std::string why;
-  Object* o = resolver_->Resolve(*j, why);
-  if (o == nullptr) return Fail(path, why);
+  bool cleared = false;
+  Object* o = ReadReference(name, path, cleared);
+  if (cleared) v = nullptr;
+  if (o == nullptr) return;
   for (const auto& c : o->Components()) {
     if (type.accepts(c.get())) {
       v = c.get();

@@ -57,6 +57,9 @@ class JsonFieldReader final : public FieldVisitor {
   /// The value of `name` in the current frame, or null when absent.
   const Json* Find(const char* name, std::string& path);
   void Fail(const std::string& path, const std::string& what);
+  /// The object a reference field names, or null: absent, failed (reported)
+  /// or written as null (`cleared`).
+  Object* ReadReference(const char* name, std::string& path, bool& cleared);
   template <class Accept>
   void Read(const char* name, const char* expected, Accept accept);
   bool ReadFloats(const char* name, float* out, int count, const char* expected);
