@@ -59,9 +59,7 @@ ENEMIES = [
     ("Bear", "EnemyStrong", 2, (9.0, 12.0), -90,
      {"detectingRange": 13.0, "barkTolerance": 4, "stepbackDistance": 1.2, "eatPosition": [0, 0, 1.8]}),
 ]
-# The fox is small beside a sheep: a little larger it still reads as a fox.
-ENEMY_SCALE = {"EnemyWeak": 1.25, "EnemyMiddle": 1.0, "EnemyStrong": 1.0}
-ENEMY_RADIUS = {"EnemyWeak": 0.3, "EnemyMiddle": 0.4, "EnemyStrong": 0.6}
+ENEMY_RADIUS = {"EnemyWeak": 0.35, "EnemyMiddle": 0.5, "EnemyStrong": 0.8}
 
 # --- objects -------------------------------------------------------------------
 SCENE = kit.Scene()
@@ -80,7 +78,6 @@ def enemy(name, prefab, kind, position, yaw, fields):
     controller = dict({"type": "EnemyController", "enemyType": kind, "breakUpPath": exit_id,
                        "holdingTransform": model + "/mouth", "modelRenderer": model + "/body",
                        "pathTemplete": "markerTemplete"}, **fields)
-    scale = ENEMY_SCALE[prefab]
     add({"id": eid, "name": name, "layer": 14, "position": ground(x, z), "rotation": [0, yaw, 0],
          "components": [
              {"type": "NavMeshAgent", "updatePosition": False},
@@ -89,7 +86,7 @@ def enemy(name, prefab, kind, position, yaw, fields):
              {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
              {"type": "GroundFollower"},
              controller],
-         "children": [{"prefab": prefab, "id": model, "scale": [scale] * 3}]})
+         "children": [{"prefab": prefab, "id": model}]})
 
 
 def build():
