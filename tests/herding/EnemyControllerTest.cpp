@@ -61,6 +61,7 @@ TEST_F(EnemyTest, EveryStrengthRunsAtTheFlockChasesSeizesHoldsAndEatsASheep) {
     EXPECT_GE(cues.Count(SEName::EnemyStep), 1) << "footsteps while running";
     // The animation values as the state stands.
     EXPECT_EQ(e.currentMotionStatus, EnemyController::kMotionWait);
+    EXPECT_EQ(e.anim->GetInteger("CurrentMotion"), EnemyController::kMotionWait);
   }
 }
 
@@ -132,6 +133,11 @@ TEST_F(EnemyTest, ABarkDuringTheHoldFreesTheSheepAndDrivesTheEnemyOff) {
       EXPECT_EQ(cues.Of(EffectType::DogRunning).size(), 1u) << "a puff of dust where it left";
       continue;
     }
+    // Dazed, it wobbles in its own state, apart from the idles.
+    ASSERT_TRUE(Follow(self, &e, trail, [&] { return e.status == E::Stun; }, 5.0f));
+    Run(0.5f);
+    EXPECT_EQ(e.currentMotionStatus, EnemyController::kMotionWait);
+    EXPECT_TRUE(e.anim->IsInState("Stun")) << e.anim->CurrentStateName();
     ASSERT_TRUE(Follow(self, &e, trail, [&] { return e.status == E::Waiting; }, 20.0f));
     ASSERT_EQ(trail.states.size(), 3u);
     EXPECT_EQ(trail.states[1], E::Stun);
@@ -147,6 +153,8 @@ TEST_F(EnemyTest, ABarkDuringTheHoldFreesTheSheepAndDrivesTheEnemyOff) {
     // Back on the hunt once its rest is over.
     e.remainTime = 0.0f;
     EXPECT_TRUE(RunUntil([&] { return e.status == E::Chasing || e.status == E::Attack; }, 2.0f));
+    Run(0.3f);
+    EXPECT_FALSE(e.anim->IsInState("Stun"));
   }
 }
 

@@ -65,6 +65,7 @@ class EnemyTest : public FlockTest {
       o.append(R"({"id": "e)").append(n).append(R"(", "name": "Enemy)").append(n);
       o.append(R"(", "layer": 14, "position": )").append(JsonVec(e.position));
       o.append(R"(, "components": [{"type": "NavMeshAgent", "updatePosition": false},
+        {"type": "Animator", "controller": "Enemy"},
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
         {"type": "SphereCollider", "radius": 0.4, "center": [0, 0.4, 0]},
         {"type": "EnemyController", "enemyType": )");
