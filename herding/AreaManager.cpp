@@ -2,7 +2,7 @@
 // handed to the shepherd, every other area off.
 #include "herding/AreaManager.h"
 
-#include "herding/EnemyRoster.h"
+#include "herding/EnemyManager.h"
 #include "herding/ShephardController.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Object.h"
@@ -61,12 +61,11 @@ ObjectController* AreaManager::Shephard() const { return shephard.Get(); }
 void AreaManager::Report(Json& summary) const {
   summary["sheepAmountForClear"] = sheepAmountForClear;
   summary["sheepAmountForPerfect"] = sheepAmountForPerfect;
-  // A stage without an enemies' manager has none.
-  int enemies = 0;
-  if (const EnemyRoster* roster = EnemyRoster::Instance) {
-    for (int i = 0; i < roster->EnemyCount(); ++i) enemies += roster->EnemyAt(i) != nullptr ? 1 : 0;
+  // A stage without an enemies' manager has none; with one, it reports them.
+  if (EnemyManager::Instance == nullptr) {
+    summary["enemies"] = 0;
+    summary["enemiesGone"] = 0;
   }
-  summary["enemies"] = enemies;
 }
 
 }  // namespace pasture

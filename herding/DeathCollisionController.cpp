@@ -55,7 +55,9 @@ void DeathCollisionController::OnTriggerEnter(const TriggerContact& _contact) {
     case kSheepLayer: {
       SheepController* sheep = body->GetComponent<SheepController>();
       // A sheep already on its way up is not killed twice.
-      if (sheep != nullptr && sheep->sheepStatus != SheepStatus::Dead) sheep->Died();
+      if (sheep != nullptr && sheep->sheepStatus != SheepStatus::Dead) {
+        sheep->Died(SheepController::DeathCause::Fell);
+      }
       return;
     }
     case kEnemyLayer:

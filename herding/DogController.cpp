@@ -8,7 +8,7 @@
 #include "core/SystemManager.h"
 #include "herding/AreaManager.h"
 #include "herding/DogManager.h"
-#include "herding/EnemyAlert.h"
+#include "herding/EnemyManager.h"
 #include "herding/SheepManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
@@ -217,7 +217,7 @@ void DogController::Bark(const DogManager& _settings) {
     effects->Play(EffectType::DogBarking, position, range > 0.0f ? power * 1.4f / range : 0.0f, 3.0f);
   }
   if (SheepManager* flock = SheepManager::Instance) flock->BarkToSheeps(position, power);
-  if (EnemyAlert::Instance != nullptr) EnemyAlert::Instance->AlertByDog(position, power, false);
+  if (EnemyManager* enemies = EnemyManager::Instance) enemies->AlertByDog(position, power, false);
   dogStatus = DogStatus::Barking;
   remainTime = kReactionTime;
   // Upright, whatever the height between the two: a dog on a slope does not tilt.

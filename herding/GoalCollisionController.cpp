@@ -5,7 +5,7 @@
 #include "core/SoundManager.h"
 #include "herding/AreaManager.h"
 #include "herding/DogManager.h"
-#include "herding/EnemyGoal.h"
+#include "herding/EnemyManager.h"
 #include "herding/GoalScreenFlow.h"
 #include "herding/SheepCounterSource.h"
 #include "herding/SheepManager.h"
@@ -58,7 +58,7 @@ void GoalCollisionController::Goal(Object& _shephard) {
   if (walker == nullptr && AreaManager::Instance != nullptr) walker = AreaManager::Instance->shephard.Get();
   if (walker != nullptr) walker->Goal();
   if (DogManager* dogs = DogManager::Instance) dogs->Goal();
-  if (EnemyGoal* enemies = EnemyGoal::Instance) enemies->Goal();
+  if (EnemyManager* enemies = EnemyManager::Instance) enemies->Goal();
   if (SheepManager* flock = SheepManager::Instance) flock->Goal(GoalPosition());
   // Without screens nothing follows the goal: the results and the end of a
   // headless run come from the results screen.

@@ -7,7 +7,7 @@
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
 #include "core/MathHelper.h"
-#include "herding/SheepEater.h"
+#include "herding/EnemyController.h"
 #include "herding/SheepManager.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -131,7 +131,7 @@ void SheepController::Update() {
       if (remainTime > 0.0f) {
         remainTime = std::max(remainTime - dt, 0.0f);
       } else {
-        Died();
+        Died(DeathCause::Blown);
       }
       break;
     case SheepStatus::Stunned:
@@ -394,8 +394,8 @@ void SheepController::Blowup(Vec3 _position, float _range, float _power) {
   PutOnDeadMaterial();
 }
 
-void SheepController::Holded(const SheepEater& _eater) {
-  if (const Object* holder = _eater.HoldingTransform()) holdedTransform = holder;
+void SheepController::Holded(const EnemyController& _enemy) {
+  if (const Object* holder = _enemy.holdingTransform.Get()) holdedTransform = holder;
   sheepStatus = SheepStatus::Holded;
 }
 
@@ -448,12 +448,12 @@ void SheepController::Goal(Vec3 _position) {
   sheepStatus = SheepStatus::Goaled;
 }
 
-void SheepController::Died() {
+void SheepController::Died(DeathCause _cause) {
   SheepManager* flock = SheepManager::Instance;
   if (flock != nullptr && index >= 0 && static_cast<std::size_t>(index) < flock->sheepList.size() &&
       flock->sheepList[static_cast<std::size_t>(index)].Get() == this) {
     flock->sheepList[static_cast<std::size_t>(index)] = nullptr;
-    ++flock->deadSheepCount;
+    flock->CountDeath(_cause);
   }
   SetRotation(quat::Yaw(random::Range(0.0f, 360.0f)));
   const float heaven = flock != nullptr ? flock->distanceToHeaven : 0.0f;

@@ -15,12 +15,13 @@
 #include "platform/render/Lighting.h"
 #include "platform/scene/Ref.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace pasture {
 
-class SheepEater;
+class EnemyController;
 class SheepManager;
 
 /// Without a SheepManager in the scene a sheep does nothing: it has neither
@@ -45,6 +46,13 @@ class SheepController : public ObjectController {
   static constexpr float kBlowupTime = 5.0f;
   /// Follow offsets of the three child slots about the parent's back axis. [Units: degrees]
   static constexpr float kSlotAngles[3] = {0.0f, -40.0f, 40.0f};
+  /// Why a sheep died, for the run's counts. Stored as numbers: never renumber.
+  enum class DeathCause : std::int32_t {
+    Eaten = 0,  ///< eaten by an enemy
+    Blown = 1,  ///< thrown by the troll's blast
+    Fell = 2,   ///< fell into a death volume
+  };
+
   /// Values of "CurrentMotion": idles 0 to 8, walk, run, death.
   static constexpr int kMotionWalk = 10;
   static constexpr int kMotionRun = 20;
@@ -103,8 +111,8 @@ class SheepController : public ObjectController {
   void Feared(Vec3 _position, float _range);
   /// The troll's blast at `_position`; needs a physics body. [Units: wu, N]
   void Blowup(Vec3 _position, float _range, float _power);
-  /// An enemy seizes the sheep.
-  void Holded(const SheepEater& _eater);
+  /// An enemy seizes the sheep: glued to its holding point from now on.
+  void Holded(const EnemyController& _enemy);
   /// The holding enemy puts the sheep down at `_position`; only while Holded.
   void Release(Vec3 _position);
   /// Whether the chain from `_sheepController` reaches the shepherd within as
@@ -116,8 +124,9 @@ class SheepController : public ObjectController {
   void DisconnectParent();
   /// Run to the goal point `_position` and go.
   void Goal(Vec3 _position);
-  /// The sheep dies: it leaves the flock's list, turns, rises and fades out.
-  void Died();
+  /// The sheep dies of `_cause`: it leaves the flock's list (counted once),
+  /// turns, rises and fades out.
+  void Died(DeathCause _cause);
   /// Whether an enemy may seize it: not when Dead, Goaled or Holded.
   bool EnableCaptured() const;
   /// Walking distance over the navigation mesh to `_targetPosition`; 0 when no

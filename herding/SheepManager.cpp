@@ -6,7 +6,7 @@
 #include "core/SystemManager.h"
 #include "herding/AreaManager.h"
 #include "herding/DogManager.h"
-#include "herding/EnemyRoster.h"
+#include "herding/EnemyManager.h"
 #include "herding/ShephardController.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
@@ -152,7 +152,25 @@ void SheepManager::Report(Json& summary) const {
   sheep["total"] = TotalSheepCount();
   sheep["grouped"] = GroupedSheepCount();
   sheep["dead"] = deadSheepCount;
+  sheep["eaten"] = eatenSheepCount;
+  sheep["blown"] = blownSheepCount;
+  sheep["fell"] = fellSheepCount;
   sheep["goaled"] = goaledSheepCount;
+}
+
+void SheepManager::CountDeath(SheepController::DeathCause _cause) {
+  switch (_cause) {
+    case SheepController::DeathCause::Eaten:
+      ++eatenSheepCount;
+      break;
+    case SheepController::DeathCause::Blown:
+      ++blownSheepCount;
+      break;
+    case SheepController::DeathCause::Fell:
+      ++fellSheepCount;
+      break;
+  }
+  deadSheepCount = eatenSheepCount + blownSheepCount + fellSheepCount;
 }
 
 bool SheepManager::Herd() const { return !GetObject().Children().empty(); }
@@ -248,9 +266,8 @@ ObjectController* SheepManager::SearchOthers(const ObjectController& _asker, flo
     for (const Ref<DogController>& dog : dogs->dogList) offer(dog.Get());
   }
   if (_objectType == ObjectType::Enemy || _objectType == ObjectType::Sheep) {
-    if (const EnemyRoster* enemies = EnemyRoster::Instance) {
-      const int n = enemies->EnemyCount();
-      for (int i = 0; i < n; ++i) offer(enemies->EnemyAt(i));
+    if (const EnemyManager* enemies = EnemyManager::Instance) {
+      for (const Ref<EnemyController>& enemy : enemies->enemyList) offer(enemy.Get());
     }
   }
   return _best.best;

@@ -66,8 +66,12 @@ class SheepManager : public Component, public RunReporter {
   static constexpr int kReservedActors = 1024;
 
   /// Sheep that died (each counted once) and sheep sent to the goal, for the
-  /// run's summary.
+  /// run's summary; the dead are also counted by cause, and deadSheepCount is
+  /// always the sum of the three.
   int deadSheepCount = 0;
+  int eatenSheepCount = 0;
+  int blownSheepCount = 0;
+  int fellSheepCount = 0;
   int goaledSheepCount = 0;
 
   SheepManager() = default;
@@ -78,6 +82,8 @@ class SheepManager : public Component, public RunReporter {
   void Update() override;
   void OnDestroy() override;
 
+  /// Counts one death of `_cause`.
+  void CountDeath(SheepController::DeathCause _cause);
   /// Appends the actor to the list and gives it its index.
   void RegisterObject(SheepController& _sheepController);
   /// Breaks links that are too long or that no longer reach the shepherd.
@@ -119,7 +125,7 @@ class SheepManager : public Component, public RunReporter {
   ObjectController* Shephard() const;
   /// Registered sheep, the shepherd not counted.
   int TotalSheepCount() const;
-  /// The sheep counts: total, grouped, dead and goaled.
+  /// The sheep counts: total, grouped, dead (with eaten, blown and fell) and goaled.
   void Report(Json& summary) const override;
 
   /// The plain list walk of GetNearestObject, without the spatial index; the

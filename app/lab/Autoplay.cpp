@@ -88,6 +88,7 @@ void Autoplay::NewStage() {
   cameraVolumes_.clear();
   pace_ = 0.0f;
   lastSeen_ = 0.0f;
+  enemyTactic_.Reset();
 }
 
 void Autoplay::Feed(float _dt) {
@@ -196,6 +197,14 @@ void Autoplay::Think(float _elapsed) {
   }
   const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
   if (dog == nullptr) return;
+  // An enemy after a sheep comes before anything else.
+  if (const std::optional<EnemyTactic::Bark> bark = enemyTactic_.Choose(*dog, lastSeen_); bark && ToScreen(bark->point)) {
+    StartPress(bark->point, PressFor(bark->range));
+    enemyTactic_.Pressed(lastSeen_);
+    commandPoint_ = bark->point;
+    commandTimer_ = kCommandTimeout;
+    return;
+  }
   if (commandTimer_ > 0.0f) {
     commandTimer_ -= _elapsed;
     // Done when the dog has reached the point, or when it has none left: a

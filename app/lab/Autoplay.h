@@ -12,6 +12,7 @@
 // A development aid: the game never runs it.
 #pragma once
 
+#include "app/lab/EnemyTactic.h"
 #include "app/lab/FingerPress.h"
 #include "app/lab/ScreenPlayer.h"
 #include "app/lab/TutorialPlayer.h"
@@ -146,6 +147,7 @@ class Autoplay {
   float pace_ = 0.0f;
   /// When the shepherd was last looked at. [Units: s]
   float lastSeen_ = 0.0f;
+  EnemyTactic enemyTactic_;
 };
 
 }  // namespace pasture::lab

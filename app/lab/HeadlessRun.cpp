@@ -35,8 +35,10 @@ Json NullSummary(const RunOptions& o) {
   s["finalSheepAmount"] = nullptr;
   s["sheepAmountForClear"] = nullptr;
   s["sheepAmountForPerfect"] = nullptr;
-  s["sheep"] = Json{{"total", nullptr}, {"grouped", nullptr}, {"dead", nullptr}, {"goaled", nullptr}};
+  s["sheep"] = Json{{"total", nullptr}, {"grouped", nullptr}, {"dead", nullptr}, {"eaten", nullptr},
+                   {"blown", nullptr}, {"fell", nullptr}, {"goaled", nullptr}};
   s["enemies"] = nullptr;
+  s["enemiesGone"] = nullptr;
   s["gameStatus"] = nullptr;
   s["languageIndex"] = nullptr;
   s["stage"] = nullptr;

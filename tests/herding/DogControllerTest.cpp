@@ -9,7 +9,7 @@
 #include "herding/CueTally.h"
 #include "herding/DogManager.h"
 #include "herding/AreaManager.h"
-#include "herding/EnemyAlert.h"
+#include "herding/EnemyManager.h"
 #include "herding/SheepManager.h"
 #include "herding/ShephardController.h"
 #include "platform/scene/Engine.h"
@@ -71,21 +71,13 @@ const std::string kField = R"({"objects": [
    "components": [{"type": "NavMeshAgent", "updatePosition": false}, {"type": "DogController"}]},
   {"name": "Dogs", "components": [{"type": "DogManager", "dogList": ["dog", "other"],
                                    "activeTimeLength": {"min": 1, "max": 1}, "waitTimeLength": {"min": 2, "max": 2},
-                                   "followingDist": {"min": 2, "max": 5}}]},)" +
+                                   "followingDist": {"min": 2, "max": 5}}]},
+  {"name": "Enemies", "components": [{"type": "EnemyManager"}]},
+  {"name": "NearWolf", "layer": 14, "position": [30, 0, 0],
+   "components": [{"type": "EnemyController", "enemyType": 1, "remainTime": 1000}]},
+  {"name": "FarWolf", "layer": 14, "position": [30, 0, 5],
+   "components": [{"type": "EnemyController", "enemyType": 1, "remainTime": 1000}]},)" +
                             std::string(kCueManagers) + "\n]}";
-
-struct Bark {
-  Vec3 position;
-  float power;
-};
-
-struct Enemies final : EnemyAlert {
-  std::vector<Bark> alerts;
-  void AlertByDog(Vec3 _postion, float _range, bool _barked) override {
-    EXPECT_FALSE(_barked);
-    alerts.push_back({_postion, _range});
-  }
-};
 
 void ExpectFlat(Vec3 actual, Vec3 expected, float tolerance = 0.05f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -101,7 +93,10 @@ class DogControllerTest : public ::testing::Test {
     shephard = engine.FindObject("Shephard")->GetComponent<ShephardController>();
     near = engine.FindObject("Near")->GetComponent<SheepController>();
     far = engine.FindObject("Far")->GetComponent<SheepController>();
-    EnemyAlert::Instance = &enemies;
+    nearWolf = engine.FindObject("NearWolf")->GetComponent<EnemyController>();
+    farWolf = engine.FindObject("FarWolf")->GetComponent<EnemyController>();
+    ASSERT_NE(nearWolf, nullptr);
+    ASSERT_NE(farWolf, nullptr);
     engine.Step(k60);
     manager = DogManager::Instance;
     flock = SheepManager::Instance;
@@ -125,7 +120,6 @@ class DogControllerTest : public ::testing::Test {
     other->remainTime = 1000.0f;
   }
   void TearDown() override {
-    EnemyAlert::Instance = nullptr;
     log::SetEchoEnabled(true);
   }
 
@@ -156,15 +150,20 @@ class DogControllerTest : public ::testing::Test {
   void Listen(Vec3 _at, float _reach) {
     near->SetPosition(_at + Vec3{_reach - 1.0f, 0, 0});
     far->SetPosition(_at - Vec3{_reach + 1.0f, 0, 0});
+    // Wolves on the other axis, just inside and just outside the reach.
+    nearWolf->SetPosition(_at + Vec3{0, 0, _reach - 0.5f});
+    farWolf->SetPosition(_at - Vec3{0, 0, _reach + 0.5f});
   }
+  static bool WolfHeard(const EnemyController* _wolf) { return _wolf->status == EnemyStatus::Escape; }
   static bool Heard(const SheepController& _sheep) { return _sheep.sheepStatus == SheepStatus::MovingToPath; }
   int Motion() const { return dog->anim->GetInteger("CurrentMotion"); }
   std::size_t Queued(const DogController& _dog) const { return test::RequestedAhead(*_dog.pathManager).size(); }
 
   testsupport::StandardEngine engine;
   log::Capture capture;
-  Enemies enemies;
   CueTally cues;
+  EnemyController* nearWolf = nullptr;
+  EnemyController* farWolf = nullptr;
   ShephardController* shephard = nullptr;
   SheepController* near = nullptr;
   SheepController* far = nullptr;
@@ -276,7 +275,7 @@ TEST_F(DogControllerTest, ATapIsRunToAndWaitedAtBeforeFollowingAgain) {
   ExpectFlat(dog->Position(), {0, 0, 6}, 0.15f);
   EXPECT_FLOAT_EQ(dog->remainTime, 5.0f);
   EXPECT_EQ(dog->pathManager->PathPriority(), PathPriority::Free);
-  EXPECT_TRUE(enemies.alerts.empty()) << "no bark without strength";
+  EXPECT_FALSE(WolfHeard(nearWolf) || WolfHeard(farWolf)) << "no bark without strength";
 
   // The shepherd is 6.7 away: after the wait the dog walks back.
   Run(4.9f);
@@ -301,9 +300,8 @@ TEST_F(DogControllerTest, ABarkOnArrivalThenTheQueueGoesOn) {
   EXPECT_EQ(rings[0].speed, 3.0f);
   EXPECT_TRUE(Heard(*near)) << "the flock heard the bark where the dog stood, as far as its strength";
   EXPECT_FALSE(Heard(*far));
-  ASSERT_EQ(enemies.alerts.size(), 1u);
-  EXPECT_EQ(enemies.alerts[0].position, at);
-  EXPECT_EQ(enemies.alerts[0].power, 9.0f);
+  EXPECT_TRUE(WolfHeard(nearWolf)) << "the enemies heard it where the dog stood, as far as its strength";
+  EXPECT_FALSE(WolfHeard(farWolf));
   // Facing the shepherd at (-3, 0, 0), upright.
   const Vec3 facing = dog->GetObject().Forward();
   EXPECT_NEAR(facing.y, 0.0f, 1e-5f);

@@ -7,17 +7,15 @@
 
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "herding/EnemyRoster.h"
+#include "herding/EnemyManager.h"
 
 #include <random>
 
 namespace pasture::test {
 namespace {
 
-struct Enemies final : EnemyRoster {
+struct Enemies {
   std::vector<ObjectController*> list;
-  int EnemyCount() const override { return static_cast<int>(list.size()); }
-  ObjectController* EnemyAt(int _index) const override { return list[static_cast<std::size_t>(_index)]; }
 };
 
 // The walk as the game describes it: candidates in order, a later one must
@@ -53,16 +51,17 @@ class NeighbourSearchTest : public FlockTest {
     FlockSceneSpec spec;
     spec.sheep.assign(kSheep, Vec3{0.0f});
     spec.dogs = {{1, 0, 1}, {-1, 0, 1}};
+    spec.objects.push_back(R"({"name": "Enemies", "components": [{"type": "EnemyManager"}]})");
     for (int i = 0; i < kEnemies; ++i) {
       spec.objects.push_back(std::string(R"({"name": "Enemy)") + std::to_string(i) +
-                             R"(", "components": [{"type": "ObjectController"}]})");
+                             R"(", "components": [{"type": "EnemyController", "enemyType": 1}]})");
     }
     Load(spec);
     for (int i = 0; i < kEnemies; ++i) {
       Object* o = engine.FindObject(std::string("Enemy").append(std::to_string(i)));
-      enemies.list.push_back(o->GetComponent<ObjectController>());
+      enemies.list.push_back(o->GetComponent<EnemyController>());
     }
-    EnemyRoster::Instance = &enemies;
+    ASSERT_EQ(EnemyManager::Instance->enemyList.size(), static_cast<std::size_t>(kEnemies));
     for (const auto& dog : DogManager::Instance->dogList) askers.push_back(dog.Get());
     for (ObjectController* e : enemies.list) askers.push_back(e);
     for (SheepController* s : sheep) askers.push_back(s);
@@ -70,10 +69,6 @@ class NeighbourSearchTest : public FlockTest {
     listed = flock->sheepList;
     // Frozen: only the test moves anybody.
     SystemManager::Instance->pauseIngame = true;
-  }
-  void TearDown() override {
-    EnemyRoster::Instance = nullptr;
-    FlockTest::TearDown();
   }
 
   Vec3 RandomSpot(std::mt19937& _rng) {

@@ -4,7 +4,7 @@
 #include "FlockScene.h"
 
 #include "common/Quat.h"
-#include "herding/SheepEater.h"
+#include "herding/EnemyController.h"
 #include "platform/physics/Colliders.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Material.h"
@@ -237,16 +237,11 @@ TEST_F(SheepControllerTest, FearDrivesASheepStraightAwayInAnyState) {
   }
 }
 
-struct Claw final : SheepEater {
-  Object* point = nullptr;
-  Object* HoldingTransform() const override { return point; }
-};
-
 TEST_F(SheepControllerTest, AHeldSheepStaysOnTheHoldingPointUntilReleased) {
   Object& hand = *engine.CreateObject("Hand");
   hand.SetPosition({5, 1, 5});
-  Claw claw;
-  claw.point = &hand;
+  EnemyController& claw = *engine.CreateObject("Claw")->AddComponent<EnemyController>();
+  claw.holdingTransform = &hand;
   one->Holded(claw);
   engine.Step(k60);
   EXPECT_EQ(one->sheepStatus, St::Holded);
@@ -275,7 +270,7 @@ TEST_F(SheepControllerTest, ADeadSheepRisesFadesAndGoes) {
   ObjectRef self = &one->GetObject();
   const Vec3 start = one->Position();
   const double diedAt = engine.Time();
-  one->Died();
+  one->Died(SheepController::DeathCause::Fell);
   EXPECT_EQ(one->sheepStatus, St::Dead);
   EXPECT_EQ(flock->sheepList[static_cast<std::size_t>(one->index)].Get(), nullptr);
   EXPECT_FALSE(one->navMeshAgent->Enabled());
@@ -298,7 +293,7 @@ TEST_F(SheepControllerTest, ADeadSheepRisesFadesAndGoes) {
 TEST_F(SheepControllerTest, ASheepStillFleeingABarkDiesWithoutRising) {
   ObjectRef self = &one->GetObject();
   one->Barked(one->Position() + Vec3{0, 0, -2}, 6.0f);
-  one->Died();  // the queue refuses the rise: a bark outranks it
+  one->Died(SheepController::DeathCause::Fell);  // the queue refuses the rise: a bark outranks it
   engine.Step(k60);
   EXPECT_FALSE(self);
 }

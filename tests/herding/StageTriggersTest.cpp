@@ -12,7 +12,7 @@
 #include "herding/DeathCollisionController.h"
 #include "herding/DogController.h"
 #include "herding/DogManager.h"
-#include "herding/EnemyGoal.h"
+#include "herding/EnemyManager.h"
 #include "herding/GoalCollisionController.h"
 #include "herding/GoalScreenFlow.h"
 #include "herding/SheepCounterSource.h"
@@ -233,10 +233,6 @@ struct FakeCounter final : SheepCounterSource {
   int amount = 0;
   int FixFinalSheepAmount() override { return amount; }
 };
-struct FakeEnemies final : EnemyGoal {
-  int calls = 0;
-  void Goal() override { ++calls; }
-};
 struct FakeScreens final : GoalScreenFlow {
   int calls = 0;
   void ChangeStatusGoaled() override { ++calls; }
@@ -300,18 +296,22 @@ TEST_F(StageTriggersTest, TheGoalFixesTheCountThenStopsEverythingOnce) {
 TEST_F(StageTriggersTest, TheGoalCallsTheCounterTheEnemiesAndTheScreensWhenTheyExist) {
   FakeCounter counter;
   counter.amount = 17;
-  FakeEnemies enemies;
   FakeScreens screens;
   SheepCounterSource::Instance = &counter;
-  EnemyGoal::Instance = &enemies;
+  engine.CreateObject("Enemies")->AddComponent<EnemyManager>();
+  const ObjectRef wolves[] = {engine.CreateObject("Wolf0"), engine.CreateObject("Wolf1")};
+  for (const ObjectRef& wolf : wolves) wolf->AddComponent<EnemyController>()->remainTime = 1000.0f;
+  engine.Step(k60);  // they register on their first frame
+  ASSERT_EQ(EnemyManager::Instance->enemyList.size(), 2u);
   GoalScreenFlow::Instance = &screens;
   GoalCollisionController& goal = On<GoalCollisionController>("Goal");
   Enter(goal, "Shepherd", 11);
   SheepCounterSource::Instance = nullptr;
-  EnemyGoal::Instance = nullptr;
   GoalScreenFlow::Instance = nullptr;
   EXPECT_EQ(goal.finalSheepAmount, 17) << "the counter's count is the result";
-  EXPECT_EQ(enemies.calls, 1);
+  engine.Step(k60);
+  EXPECT_FALSE(wolves[0] || wolves[1]) << "every enemy goes at the goal";
+  EXPECT_EQ(EnemyManager::Instance->GoneCount(), 2);
   EXPECT_EQ(screens.calls, 1);
   EXPECT_TRUE(SoundManager::Instance->clearJingle->IsPlaying());
   Seconds(5.0f);

@@ -120,7 +120,10 @@ void GlDevice::Draw(const DrawItem& item) {
   if (p == nullptr) return;
   GpuMesh* mesh = Upload(*item.mesh);
   glUseProgram(p->id);
-  ApplyState(pass.state, view_.invertCulling);
+  // A mirrored object (a negative scale) turns its winding over as a
+  // mirrored view does.
+  const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+  ApplyState(pass.state, view_.invertCulling != mirrored);
   SetBuiltins(*p, item.model);
   if (p->b.shadowsOn >= 0) glUniform1f(p->b.shadowsOn, light_.shadows && item.receiveShadows ? 1.0f : 0.0f);
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
