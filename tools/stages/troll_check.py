@@ -53,7 +53,7 @@ DIRT_PATH = [SHEPHERD_START] + ROUTE + [(0.0, 38.0)]
 TROLL_VOLUME = (0.0, -32.0)
 PATTERNS = [
     (0.0, -17.5, 180.0, 0.5, 1.0, 0.5),
-    (14.8, -16.6, 270.0, 0.5, 0.5, 0.5),
+    (13.8, -16.6, 270.0, 0.5, 0.5, 0.5),
     (0.5, 12.0, 135.0, 0.5, 0.5, 0.5),
 ]
 BLAST_RADIUS = 10.0
@@ -64,7 +64,7 @@ SHEEP_START = [(-1.5, -44.5), (1.5, -44.5), (-0.8, -48.0), (0.9, -47.8), (-2.4, 
                (-1.2, -50.0), (1.6, -50.2), (3.2, -44.0), (-3.3, -48.8)]
 # Strays grazing off the walk, out of the flock's reach, where the second
 # pattern strikes.
-STRAYS = [(15.0, -15.0), (16.5, -17.5), (14.0, -18.0)]
+STRAYS = [(14.0, -15.0), (15.5, -17.5), (13.0, -18.0)]
 
 # The blast's push at the spot lifts a sheep of this body some 5 units; one
 # thrown flat from the rim of the reach skids a few units and stops.
@@ -76,8 +76,8 @@ SKY_ROTATION = 20
 SCENE = kit.Scene()
 add = SCENE.add
 
-FOLLOW = {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [2, 21, -14], "targetObj": "shepherd",
-          "targetOffset": [2, 0, 3], "fieldOfView": 50, "transitionMode": 3, "transitionTime": 1.5}
+FOLLOW = {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [3, 21, -14], "targetObj": "shepherd",
+          "targetOffset": [3, 0, 3], "fieldOfView": 50, "transitionMode": 3, "transitionTime": 1.5}
 
 
 def volume(name, x, z, size, components, oid=None):
