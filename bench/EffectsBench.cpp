@@ -52,6 +52,10 @@ void BM_BusyEffectsFrame(benchmark::State& state) {
       return;
     }
     EffectManager& effects = *EffectManager::Instance;
+    // The troll's warning plays once per strike; here it warns again as soon
+    // as it has run out, as a troll's patterns follow one another.
+    const Object* warningObject = engine.FindObject("Warning");
+    ParticleSystem* warning = warningObject != nullptr ? warningObject->GetComponent<ParticleSystem>() : nullptr;
     int frame = 0;
     const auto step = [&] {
       const float t = static_cast<float>(frame) / 60.0f;
@@ -66,6 +70,7 @@ void BM_BusyEffectsFrame(benchmark::State& state) {
       if (frame % 30 == 0) effects.Play(EffectType::DogBarking, {9, 0, 6}, 1.4f * 9.0f / 15.0f, 3.0f);
       if (frame % 40 == 0) effects.Play(EffectType::Hit, {-9, 1, -5}, 3.0f, 1.0f);
       if (frame % 20 == 0) effects.Play(EffectType::TapScreeen, {300, -200, 0}, 1.0f, 1.0f);
+      if (warning != nullptr && warning->IsStopped()) warning->Play();
       engine.Step(1.0f / 60.0f);
       renderer->RenderFrame();
       ++frame;

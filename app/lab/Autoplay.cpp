@@ -215,6 +215,12 @@ void Autoplay::Think(float _elapsed) {
     if (commandTimer_ > 0.0f) return;
     commandTimer_ = 0.0f;
   }
+  if (const auto dodge = troll_.Choose([this](Vec3 _point) { return ToScreen(_point).has_value(); })) {
+    StartPress(dodge->point, PressFor(dodge->range));
+    commandPoint_ = dodge->point;
+    commandTimer_ = kCommandTimeout;
+    return;
+  }
   FetchStray();
 }
 

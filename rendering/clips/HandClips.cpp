@@ -9,13 +9,15 @@ namespace {
 
 using namespace kit;
 
-/// How high the raised hand hovers above its resting place, and how far back.
-constexpr float kRaise = 9.0f;
+/// How high the raised hand hovers above its resting place, and how far back:
+/// low enough that the stage camera, high behind the shepherd, keeps the
+/// raised hand and its wind-up in the picture above the warned spot.
+constexpr float kRaise = 6.0f;
 constexpr float kRaiseBack = -1.0f;
 constexpr float kRaiseTilt = -25.0f;  // palm tipped up at the front
 constexpr float kRelaxedCurl = 12.0f;
 /// Extra height and curl of the wind-up.
-constexpr float kWindUp = 2.5f;
+constexpr float kWindUp = 1.5f;
 constexpr float kWindUpTilt = -42.0f;
 constexpr float kWindUpCurl = 55.0f;
 

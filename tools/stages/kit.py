@@ -228,13 +228,22 @@ def flock():
     return {"id": "flock", "name": "SheepManager", "components": [{"type": "SheepManager"}]}
 
 
-def sheep(name, position, yaw):
+def sheep(name, position, yaw, mass=None, drag=None):
+    """A sheep. Given a mass, its body falls under gravity once something
+    (the troll's blast) turns it loose from the sheep's own moves; the mass
+    sets how far a blast throws it, and the drag how soon a sheep skidding
+    along the ground comes to rest."""
+    body = {"type": "Rigidbody", "isKinematic": True, "useGravity": mass is not None}
+    if mass is not None:
+        body["mass"] = mass
+    if drag is not None:
+        body["drag"] = drag
     return {"name": name, "layer": 12, "position": position, "rotation": [0, round(yaw, 1), 0],
             "components": [
                 {"type": "NavMeshAgent", "updatePosition": False},
                 {"type": "Animator", "controller": "Sheep"},
                 {"type": "SphereCollider", "radius": 0.35, "center": [0, 0.4, 0]},
-                {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+                body,
                 {"type": "GroundFollower"},
                 {"type": "SheepController"}],
             "children": [{"prefab": "Sheep"}]}
