@@ -3,8 +3,8 @@
 #include "core/GameStatusManager.h"
 #include "core/LocalizeManager.h"
 #include "core/SaveDataManager.h"
-#include "platform/ComponentRegistry.h"
-#include "platform/Engine.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
 
 namespace pasture {
 
