@@ -17,7 +17,8 @@ namespace pasture {
 PASTURE_REGISTER_COMPONENT(BridgeController);
 
 void BridgeController::Fields(FieldVisitor& v) {
-  v("type", type);
+  // A component entry's "type" names the component, so the kind goes by another key.
+  v("bridgeType", type);
   v("bridgeGraphicObject", bridgeGraphicObject);
   v("bridgeCollision", bridgeCollision);
   v("navDeleteCollision", navDeleteCollision);

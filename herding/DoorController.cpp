@@ -17,7 +17,8 @@ namespace pasture {
 PASTURE_REGISTER_COMPONENT(DoorController);
 
 void DoorController::Fields(FieldVisitor& v) {
-  v("type", type);
+  // A component entry's "type" names the component, so the kind goes by another key.
+  v("doorType", type);
   v("doorGraphicObject", doorGraphicObject);
   v("doorCollision", doorCollision);
   v("movingVector", movingVector);

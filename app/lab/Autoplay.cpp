@@ -84,6 +84,7 @@ void Autoplay::NewStage() {
   heading_ = Vec3{0.0f, 0.0f, 1.0f};
   hasLastShepherd_ = false;
   hazardsFound_ = false;
+  switches_.NewStage();
   hazards_.clear();
   cameraVolumes_.clear();
   pace_ = 0.0f;
@@ -205,6 +206,12 @@ void Autoplay::Think(float _elapsed) {
     }
     if (commandTimer_ > 0.0f) return;
     commandTimer_ = 0.0f;
+  }
+  if (const std::optional<Vec3> plate = switches_.PointToPress(*dog)) {
+    StartPress(*plate, kTapPress);
+    commandPoint_ = *plate;
+    commandTimer_ = kCommandTimeout;
+    return;
   }
   FetchStray();
 }

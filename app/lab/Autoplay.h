@@ -14,6 +14,7 @@
 
 #include "app/lab/FingerPress.h"
 #include "app/lab/ScreenPlayer.h"
+#include "app/lab/SwitchTactic.h"
 #include "app/lab/TutorialPlayer.h"
 #include "common/Vec.h"
 
@@ -127,6 +128,7 @@ class Autoplay {
   /// a new stage.
   int stageScene_ = -1;
   TutorialPlayer tutorial_;
+  SwitchTactic switches_;
   std::mt19937 rng_;
   /// The stage's finger and the world point it presses on.
   FingerPress press_{kFinger};
