@@ -20,7 +20,7 @@ namespace pasture::lab {
 class SwitchTactic {
  public:
   /// The shepherd waits for a bridge this near its deck. [Units: wu]
-  static constexpr float kWaitReach = 9.0f;
+  static constexpr float kWaitReach = 5.0f;
   /// A dog this near the switch is on it already. [Units: wu]
   static constexpr float kOnSwitch = 0.8f;
 

@@ -55,7 +55,7 @@ GOAL_POINT = (0.0, 45.0)
 WIND_ZONE = (0.0, -28.0, [14, 3, 8])      # centre x, z, size
 WIND = [1.6, 0, 0]
 CALM_ZONE = (0.0, -20.5, [24, 3, 2])
-BLOWER_AT = (-5.5, -12.0)                 # faces +x, across the walk
+BLOWER_AT = (-6.0, -12.0)                 # faces +x, across the walk
 BLOWER_VOLUME = [8, 3, 3]                 # along its axis, up, across
 BRIDGE_SWITCH = (6.0, -3.0)
 DOOR_VOLUME = (0.0, WALL_Z, [5, 3, 9])
@@ -85,11 +85,19 @@ def build():
     add({"prefab": "SoundManager"})
     add({"prefab": "EffectManager"})
 
-    add(LAND.ground_object(DIRT_PATH, 2.0))
-    # The chasm's floor may not be walked: a block keeps the mesh off it.
-    add({"name": "ChasmBlock", "position": [0, -CHASM_DEPTH + 0.5, (CHASM_NEAR + CHASM_FAR) / 2], "components": [
+    ground_object = LAND.ground_object(DIRT_PATH, 2.0)
+    # The chasm's walls are bare earth, so that the cut reads from above.
+    ground_object["components"][1]["paths"] += [
+        [[-WIDTH / 2, 0, z], [WIDTH / 2, 0, z]] for z in (CHASM_NEAR + 0.6, (CHASM_NEAR + CHASM_FAR) / 2, CHASM_FAR - 0.6)]
+    add(ground_object)
+    # The chasm's floor may not be walked: a block keeps the mesh off it, and
+    # a stream runs along it.
+    mid = (CHASM_NEAR + CHASM_FAR) / 2
+    add({"name": "ChasmBlock", "position": [0, -CHASM_DEPTH + 0.5, mid], "components": [
         {"type": "Geometry", "shape": "box", "size": [WIDTH, 1.0, CHASM_FAR - CHASM_NEAR + 0.6], "walkable": False,
          "visible": False}]})
+    add({"prefab": "Water", "name": "ChasmStream", "position": [0, -CHASM_DEPTH + 0.35, mid],
+         "scale": [WIDTH / 10 + 0.2, 1, round((CHASM_FAR - CHASM_NEAR) / 10, 2)]})
 
     wind()
     blower()
@@ -132,7 +140,7 @@ def wind():
     # The streaks start at the zone's upwind side and fly along its wind (the
     # effect blows along its +y; turned a quarter about z, +y lies along +x).
     zone = kit.volume("WindZone", ground(x, z, 1.0), size, [{"type": "WindController", "windVector": WIND}])
-    zone["children"] = [{"name": "WindStreaks", "position": [-size[0] / 2 + 0.5, -0.4, 0], "rotation": [0, 0, -90],
+    zone["children"] = [{"name": "WindStreaks", "position": [-size[0] / 2 - 1.0, -0.3, 0], "rotation": [0, 0, -90],
                          "components": [{"type": "ParticleSystem", "effect": "Wind"}]}]
     add(zone)
     cx, cz, csize = CALM_ZONE
@@ -141,10 +149,21 @@ def wind():
 
 def blower():
     bx, bz = BLOWER_AT
-    add({"prefab": "Blower", "name": "Blower", "position": ground(bx, bz, -0.02), "rotation": [0, 90, 0]})
+    add({"prefab": "Blower", "name": "Blower", "position": ground(bx, bz, -0.02), "rotation": [0, 90, 0],
+         "scale": [1.5, 1.5, 1.5]})
+    # Air streaks out of its mouth along the stream.
+    add({"name": "BlowerStreaks", "position": ground(bx + 1.2, bz, 1.2), "rotation": [0, 0, -90],
+         "components": [{"type": "ParticleSystem", "effect": "BlowerStream"}]})
     # The air stream: a volume in front of the drum along its axis.
     volume("BlowerStream", bx + 0.8 + BLOWER_VOLUME[0] / 2, bz, BLOWER_VOLUME, [{"type": "BlowingSheep"}],
            rotation=[0, 90, 0])
+
+
+def switch_plate(pid, name, position, gimmick):
+    """The plate that shows whether the gimmick's switch is pressed."""
+    return {"name": name, "position": position, "scale": [1.2, 1, 1.2],
+            "components": [{"type": "SwitchPlate", "gimmick": gimmick, "top": pid + "/top"}],
+            "children": [{"prefab": "SwitchPlate", "id": pid}]}
 
 
 def bridge():
@@ -162,8 +181,7 @@ def bridge():
     add({"prefab": "Bridge", "id": "bridge", "name": "Bridge", "position": [0, ground_y + 0.02, BRIDGE_HINGE_Z],
          "scale": [BRIDGE_SCALE] * 3})
     sx, sz = BRIDGE_SWITCH
-    add({"prefab": "SwitchPlate", "id": "bridgePlate", "name": "BridgeSwitchPlate", "position": ground(sx, sz, 0.0),
-         "scale": [1.2, 1, 1.2], "components": [{"type": "SwitchPlate", "gimmick": "bridgeSwitch", "top": "bridgePlate/top"}]})
+    add(switch_plate("bridgePlate", "BridgeSwitchPlate", ground(sx, sz, 0.0), "bridgeSwitch"))
     volume("BridgeSwitch", sx, sz, [1.6, 2, 1.6], [
         {"type": "BridgeController", "bridgeType": 0, "bridgeGraphicObject": "bridge/graphic", "bridgeCollision": "bridgeDeck",
          "navDeleteCollision": "bridgeCut", "movingAngle": BRIDGE_RAISED, "animationLength": 1.6}], oid="bridgeSwitch")
@@ -182,8 +200,7 @@ def door():
     add({"id": "doorBlock", "name": "DoorBlock", "position": [0, wall_y + 0.75, WALL_Z], "components": [
         {"type": "BoxCollider", "size": [2 * DOOR_HALF + 0.2, 1.5, 0.4]},
         {"type": "NavMeshObstacle", "size": [2 * DOOR_HALF + 0.2, 1.5, 0.4]}]})
-    add({"prefab": "SwitchPlate", "id": "doorPlate", "name": "DoorSwitchPlate", "position": ground(0, WALL_Z - 3.4, 0.0),
-         "scale": [1.2, 1, 1.2], "components": [{"type": "SwitchPlate", "gimmick": "doorSwitch", "top": "doorPlate/top"}]})
+    add(switch_plate("doorPlate", "DoorSwitchPlate", ground(0, WALL_Z - 3.4, 0.0), "doorSwitch"))
     x, z, size = DOOR_VOLUME
     volume("DoorSwitch", x, z, size, [
         {"type": "DoorController", "doorType": 2, "doorGraphicObject": "door/graphic", "doorCollision": "doorBlock",
