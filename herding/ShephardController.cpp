@@ -8,6 +8,8 @@
 #include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
 
+#include <algorithm>
+
 namespace pasture {
 
 PASTURE_REGISTER_COMPONENT(ShephardController);
@@ -26,6 +28,7 @@ void ShephardController::EnsureQueue() {
   if (pathManager) return;
   SetUpObject();
   aheadBeforeStep.reserve(pathManager->pathes.capacity());
+  heldRoute.reserve(kHeldRouteRoom);
 }
 
 void ShephardController::Start() {
@@ -47,6 +50,10 @@ void ShephardController::Update() {
   }
   movingVector = vec::Zero;
   if (!hasGoaled && pathManager) {
+    if (needRecalcPath) {
+      needRecalcPath = false;
+      if (const NavMeshAgent* agent = navMeshAgent.Get(); agent != nullptr && agent->IsOnNavMesh()) ReplanRoute();
+    }
     // What lies ahead now, to see afterwards which points this step passed
     // (the queue forgets them when it runs out).
     const std::vector<PathObject*>& pathes = pathManager->pathes;
@@ -88,13 +95,77 @@ void ShephardController::AddPathes(std::vector<Ref<PathController>>& _pathes) {
   for (Ref<PathController>& entry : _pathes) {
     PathController* marker = entry.Get();
     if (marker == nullptr) continue;
+    const bool room = pathManager->CheckPathPoolIndexAvarable(pathManager->tmpPathIndex) >= 0;
+    const std::size_t before = pathManager->pathes.size();
     pathManager->AddPath(*marker, debugVisiblePath, true);
+    if (pathManager->pathes.size() != before) {
+      heldRoute.clear();  // passed by
+    } else if (room) {
+      PathObject point;
+      point.position = marker->GetObject().Position();
+      point.range = std::max(marker->range, PathController::kMinRange);
+      point.speed = marker->speed;
+      point.barkingPower = marker->barkingPower;
+      point.rotationLimit = marker->rotationLimit;
+      HoldRoutePoint(point);
+    }
     marker->GetObject().Destroy();
     entry = nullptr;
   }
 }
 
+void ShephardController::HoldRoutePoint(const PathObject& _point) {
+  if (heldRoute.size() >= kHeldRouteRoom) return;
+  heldRoute.push_back(_point);
+  PathObject& held = heldRoute.back();
+  held.pathControllerObject = nullptr;
+  held.isImportant = false;
+  held.notDeleted = false;
+}
+
+void ShephardController::ReplanRoute() {
+  // The points ahead go before the held ones; all of them are queued again
+  // from here, so that each is planned on the way as it is now.
+  pathesForRecalc.clear();
+  const int ahead = pathManager->GetGoalPathes(pathesForRecalc);
+  const auto room = static_cast<std::ptrdiff_t>(kHeldRouteRoom - heldRoute.size());
+  const std::ptrdiff_t taken = std::min<std::ptrdiff_t>(ahead, std::max<std::ptrdiff_t>(room, 0));
+  heldRoute.insert(heldRoute.begin(), taken, PathObject{});
+  for (std::ptrdiff_t i = 0; i < taken; ++i) {
+    PathObject& held = heldRoute[static_cast<std::size_t>(i)];
+    held = *pathesForRecalc[static_cast<std::size_t>(i)];
+    held.pathControllerObject = nullptr;
+    held.isImportant = false;
+    held.notDeleted = false;
+  }
+  pathesForRecalc.clear();
+  pathManager->DeleteAllPathes(true);
+  currentPath = nullptr;
+  previousPath = nullptr;
+  QueueHeldRoute();
+}
+
+void ShephardController::QueueHeldRoute() {
+  PathManager& queue = *pathManager;
+  std::size_t passed = 0;
+  for (std::size_t i = 0; i < heldRoute.size(); ++i) {
+    const int idx = queue.CheckPathPoolIndexAvarable(queue.tmpPathIndex);
+    if (idx < 0) break;
+    queue.tmpPathIndex = idx;
+    PathObject& entry = queue.tmpPathes[static_cast<std::size_t>(idx)];
+    entry = heldRoute[i];
+    entry.isImportant = true;
+    entry.notDeleted = true;
+    queue.AddPathObject(Position(), entry, true);
+    if (!entry.notDeleted) continue;  // still cut off
+    queue.tmpPathIndex = (queue.tmpPathIndex + 1) % queue.PoolSize();
+    passed = i + 1;
+  }
+  heldRoute.erase(heldRoute.begin(), heldRoute.begin() + static_cast<std::ptrdiff_t>(passed));
+}
+
 void ShephardController::Goal() {
+  heldRoute.clear();
   if (pathManager) pathManager->DeleteAllPathes(true);
   currentPath = nullptr;
   previousPath = nullptr;

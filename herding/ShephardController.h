@@ -48,6 +48,27 @@ class ShephardController : public SheepController {
   void ApplyPassedRouteSpeed(std::size_t _passedFrom, std::size_t _passedCount);
   /// Queue entries not yet passed, copied before each step to see what was passed.
   std::vector<PathObject*> aheadBeforeStep;
+
+  // A gimmick may cut the way (a raised bridge, a closed door). Route points
+  // beyond such a cut cannot be reached when they are queued; dropping them
+  // would leave him standing at the cut for good. They are held instead, in
+  // walking order, and tried again whenever the way changes. A point that
+  // can be reached after held ones still passes them by, as an unreachable
+  // point is passed by.
+  /// Most route points held at once; more are dropped.
+  static constexpr std::size_t kHeldRouteRoom = 64;
+  /// Plans the points ahead again from where he stands, with the held ones.
+  void ReplanRoute();
+  /// Queues the held points that can be reached now.
+  void QueueHeldRoute();
+  /// Keeps an unreachable route point's values for later.
+  void HoldRoutePoint(const PathObject& _point);
+  /// Route points waiting behind a cut in the way.
+  std::vector<PathObject> heldRoute;
+
+ public:
+  /// Route points waiting for the way to open.
+  const std::vector<PathObject>& HeldRoute() const { return heldRoute; }
 };
 
 }  // namespace pasture

@@ -84,6 +84,7 @@ void Autoplay::NewStage() {
   heading_ = Vec3{0.0f, 0.0f, 1.0f};
   hasLastShepherd_ = false;
   hazardsFound_ = false;
+  switches_.NewStage();
   hazards_.clear();
   cameraVolumes_.clear();
   pace_ = 0.0f;
@@ -218,6 +219,12 @@ void Autoplay::Think(float _elapsed) {
   if (const auto dodge = troll_.Choose([this](Vec3 _point) { return ToScreen(_point).has_value(); })) {
     StartPress(dodge->point, PressFor(dodge->range));
     commandPoint_ = dodge->point;
+    commandTimer_ = kCommandTimeout;
+    return;
+  }
+  if (const std::optional<Vec3> plate = switches_.PointToPress(*dog)) {
+    StartPress(*plate, kTapPress);
+    commandPoint_ = *plate;
     commandTimer_ = kCommandTimeout;
     return;
   }

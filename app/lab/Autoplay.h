@@ -15,6 +15,7 @@
 #include "app/lab/EnemyTactic.h"
 #include "app/lab/FingerPress.h"
 #include "app/lab/ScreenPlayer.h"
+#include "app/lab/SwitchTactic.h"
 #include "app/lab/TrollTactic.h"
 #include "app/lab/TutorialPlayer.h"
 #include "common/Vec.h"
@@ -130,6 +131,7 @@ class Autoplay {
   int stageScene_ = -1;
   TutorialPlayer tutorial_;
   TrollTactic troll_;
+  SwitchTactic switches_;
   std::mt19937 rng_;
   /// The stage's finger and the world point it presses on.
   FingerPress press_{kFinger};

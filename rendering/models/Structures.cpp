@@ -164,17 +164,28 @@ PASTURE_REGISTER_MESH("Door/Gate", BuildDoorGate);
 
 // --- switch plate -------------------------------------------------------------------
 
-// The stone plate a dog steps on to move a bridge: round, with a bright
-// inlay so that the player sees it is meant to be trodden on.
+// The stone ring a switch sits in: its well is dark, so that the plate shows
+// plainly when it is trodden down into it.
 MeshData BuildSwitchPlate() {
   MeshBuilder b;
   b.SetFacetJitter(0.05f);
-  b.Lathe({{0.75f, -0.05f}, {0.78f, 0.04f}, {0.7f, 0.09f}}, 10, kStone);
-  b.Lathe({{0.45f, 0.085f}, {0.42f, 0.105f}}, 10, kMarker);
-  b.Lathe({{0.28f, 0.1f}, {0.26f, 0.112f}}, 10, kStoneLight);
+  b.Lathe({{0.9f, -0.05f}, {0.93f, 0.05f}, {0.86f, 0.11f}, {0.7f, 0.11f}, {0.68f, 0.0f}}, 12, kStone);
+  b.Lathe({{0.69f, -0.02f}, {0.69f, 0.01f}}, 12, kStoneDark);
   return b.Take();
 }
 PASTURE_REGISTER_MESH("Gimmick/SwitchPlate", BuildSwitchPlate);
+
+// The plate itself, pale so that its material's colour tells whether it is
+// pressed (the switch tints it); a raised ring and a footprint-sized boss say
+// "step here".
+MeshData BuildSwitchPlateTop() {
+  MeshBuilder b;
+  b.SetFacetJitter(0.03f);
+  b.Lathe({{0.64f, 0.0f}, {0.64f, 0.13f}, {0.6f, 0.17f}, {0.0f, 0.17f}}, 12, kFlowerWhite);
+  b.Lathe({{0.44f, 0.165f}, {0.44f, 0.19f}, {0.38f, 0.2f}, {0.0f, 0.2f}}, 12, kStoneLight);
+  return b.Take();
+}
+PASTURE_REGISTER_MESH("Gimmick/SwitchPlateTop", BuildSwitchPlateTop);
 
 }  // namespace
 }  // namespace pasture::models

@@ -7,6 +7,7 @@
 #include "herding/DeathCollisionController.h"
 #include "herding/DogManager.h"
 #include "herding/EnemyCollisionController.h"
+#include "herding/WayChange.h"
 
 #include <gtest/gtest.h>
 
@@ -178,6 +179,17 @@ TEST_F(EnemyTest, TheFlockCountsEachDeathOnceByItsCause) {
     EXPECT_EQ(summary["sheep"]["blown"], c.blown);
     EXPECT_EQ(summary["sheep"]["fell"], c.fell);
   }
+}
+
+// A bridge or door that changes the way has the enemies plan again too.
+TEST_F(EnemyTest, AChangedWayFlagsEveryEnemyToPlanAgain) {
+  LoadEnemies({{EnemyType::Weak, {15.0f, 0.0f, 10.0f}, R"(, "remainTime": 100)"},
+               {EnemyType::Strong, {-15.0f, 0.0f, 10.0f}, R"(, "remainTime": 100)"}});
+  engine.Step(k60);
+  ASSERT_EQ(enemy.size(), 2u);
+  for (EnemyController* e : enemy) e->needRecalcPath = false;
+  FlagEveryoneToReplan();
+  for (EnemyController* e : enemy) EXPECT_TRUE(e->needRecalcPath) << e->GetObject().Name();
 }
 
 }  // namespace

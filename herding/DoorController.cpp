@@ -1,0 +1,96 @@
+#include "herding/DoorController.h"
+
+#include "core/SEName.h"
+#include "core/SoundManager.h"
+#include "core/SystemManager.h"
+#include "herding/ActorLayer.h"
+#include "herding/GimmickMotion.h"
+#include "herding/WayChange.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/physics/Colliders.h"
+#include "platform/scene/ComponentRegistry.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/Object.h"
+
+namespace pasture {
+
+PASTURE_REGISTER_COMPONENT(DoorController);
+
+void DoorController::Fields(FieldVisitor& v) {
+  // A component entry's "type" names the component, so the kind goes by another key.
+  v("doorType", type);
+  v("doorGraphicObject", doorGraphicObject);
+  v("doorCollision", doorCollision);
+  v("movingVector", movingVector);
+  v("animationLength", animationLength);
+  v("animationTime", animationTime);
+  v("status", status);
+  v("originalDoorPos", originalDoorPos);
+  v("preCollisionEnabled", preCollisionEnabled);
+  v("existCount", existCount);
+}
+
+bool DoorController::Presses(int _layer) {
+  return _layer == ActorLayer::kDog || _layer == ActorLayer::kShephard || _layer == ActorLayer::kSheep ||
+         _layer == ActorLayer::kEnemy;
+}
+
+bool DoorController::Blocked() const {
+  const bool switched = GimmickMotion::Switched(status, animationTime, animationLength);
+  return ClosesWhenSwitched() ? switched : !switched;
+}
+
+void DoorController::SetBlocked(bool _blocked) {
+  const Object* wall = doorCollision.Get();
+  if (wall == nullptr) return;
+  if (Collider* shape = wall->GetComponent<Collider>()) shape->SetEnabled(_blocked);
+  if (NavMeshObstacle* obstacle = wall->GetComponent<NavMeshObstacle>()) obstacle->SetEnabled(_blocked);
+}
+
+void DoorController::Start() {
+  if (Object* graphic = doorGraphicObject.Get()) {
+    originalDoorPos = graphic->Position();
+    if (type == DoorType::Close) graphic->SetPosition(originalDoorPos + movingVector);
+  }
+  SetBlocked(type == DoorType::Open || type == DoorType::AutoOpen);
+  // Plans made before the mesh took in this first cut may run through a
+  // closed door: plan again once it has.
+  replanFrame = Engine::Current().FrameCount() + 1;
+}
+
+void DoorController::Update() {
+  if (replanFrame != 0 && Engine::Current().FrameCount() >= replanFrame) {
+    replanFrame = 0;
+    FlagEveryoneToReplan();
+  }
+  if (SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame) return;
+
+  const float dt = Engine::Current().DeltaTime();
+  GimmickMotion::Advance(status, animationTime, animationLength, dt, !IsAutomatic());
+
+  if (Object* graphic = doorGraphicObject.Get()) {
+    const float e = GimmickMotion::Eased(status, animationTime, animationLength, ClosesWhenSwitched());
+    graphic->SetPosition(originalDoorPos + movingVector * e);
+  }
+
+  const bool blocked = Blocked();
+  SetBlocked(blocked);
+  if (blocked != preCollisionEnabled) replanFrame = Engine::Current().FrameCount() + 1;
+  preCollisionEnabled = blocked;
+}
+
+void DoorController::OnTriggerEnter(const TriggerContact& _contact) {
+  if (!Presses(_contact.layer)) return;
+  if (GimmickMotion::Enter(status, existCount)) {
+    if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
+  }
+}
+
+void DoorController::OnTriggerExit(const TriggerContact& _contact) {
+  if (!Presses(_contact.layer)) return;
+  if (GimmickMotion::Leave(status, existCount, IsAutomatic())) {
+    if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
+  }
+}
+
+}  // namespace pasture
