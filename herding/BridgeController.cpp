@@ -1,11 +1,8 @@
 #include "herding/BridgeController.h"
 
-#include "core/SEName.h"
-#include "core/SoundManager.h"
 #include "core/SystemManager.h"
 #include "herding/ActorLayer.h"
 #include "herding/GimmickMotion.h"
-#include "herding/WayChange.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -61,14 +58,11 @@ void BridgeController::Start() {
   // Whatever was planned before the mesh took in this first cut (the
   // shepherd's first stretch is queued on the first frame) may run over a
   // raised deck: plan again once it has.
-  replanFrame = Engine::Current().FrameCount() + 1;
+  GimmickMotion::ScheduleReplan(replanFrame);
 }
 
 void BridgeController::Update() {
-  if (replanFrame != 0 && Engine::Current().FrameCount() >= replanFrame) {
-    replanFrame = 0;
-    FlagEveryoneToReplan();
-  }
+  GimmickMotion::ReplanIfDue(replanFrame);
   if (SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame) return;
 
   const float dt = Engine::Current().DeltaTime();
@@ -81,22 +75,18 @@ void BridgeController::Update() {
 
   const bool walkable = Walkable();
   SetWalkable(walkable);
-  if (walkable != preCollisionEnabled) replanFrame = Engine::Current().FrameCount() + 1;
+  if (walkable != preCollisionEnabled) GimmickMotion::ScheduleReplan(replanFrame);
   preCollisionEnabled = walkable;
 }
 
 void BridgeController::OnTriggerEnter(const TriggerContact& _contact) {
   if (!Presses(_contact.layer)) return;
-  if (GimmickMotion::Enter(status, existCount)) {
-    if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
-  }
+  GimmickMotion::PressSwitch(status, existCount);
 }
 
 void BridgeController::OnTriggerExit(const TriggerContact& _contact) {
   if (!Presses(_contact.layer)) return;
-  if (GimmickMotion::Leave(status, existCount, IsAutomatic())) {
-    if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
-  }
+  GimmickMotion::ReleaseSwitch(status, existCount, IsAutomatic());
 }
 
 }  // namespace pasture

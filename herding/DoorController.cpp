@@ -1,11 +1,8 @@
 #include "herding/DoorController.h"
 
-#include "core/SEName.h"
-#include "core/SoundManager.h"
 #include "core/SystemManager.h"
 #include "herding/ActorLayer.h"
 #include "herding/GimmickMotion.h"
-#include "herding/WayChange.h"
 #include "platform/nav/NavAgent.h"
 #include "platform/physics/Colliders.h"
 #include "platform/scene/ComponentRegistry.h"
@@ -55,14 +52,11 @@ void DoorController::Start() {
   SetBlocked(type == DoorType::Open || type == DoorType::AutoOpen);
   // Plans made before the mesh took in this first cut may run through a
   // closed door: plan again once it has.
-  replanFrame = Engine::Current().FrameCount() + 1;
+  GimmickMotion::ScheduleReplan(replanFrame);
 }
 
 void DoorController::Update() {
-  if (replanFrame != 0 && Engine::Current().FrameCount() >= replanFrame) {
-    replanFrame = 0;
-    FlagEveryoneToReplan();
-  }
+  GimmickMotion::ReplanIfDue(replanFrame);
   if (SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame) return;
 
   const float dt = Engine::Current().DeltaTime();
@@ -75,22 +69,18 @@ void DoorController::Update() {
 
   const bool blocked = Blocked();
   SetBlocked(blocked);
-  if (blocked != preCollisionEnabled) replanFrame = Engine::Current().FrameCount() + 1;
+  if (blocked != preCollisionEnabled) GimmickMotion::ScheduleReplan(replanFrame);
   preCollisionEnabled = blocked;
 }
 
 void DoorController::OnTriggerEnter(const TriggerContact& _contact) {
   if (!Presses(_contact.layer)) return;
-  if (GimmickMotion::Enter(status, existCount)) {
-    if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
-  }
+  GimmickMotion::PressSwitch(status, existCount);
 }
 
 void DoorController::OnTriggerExit(const TriggerContact& _contact) {
   if (!Presses(_contact.layer)) return;
-  if (GimmickMotion::Leave(status, existCount, IsAutomatic())) {
-    if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
-  }
+  GimmickMotion::ReleaseSwitch(status, existCount, IsAutomatic());
 }
 
 }  // namespace pasture

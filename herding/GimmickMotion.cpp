@@ -2,6 +2,10 @@
 
 #include "core/LerpMode.h"
 #include "core/MathHelper.h"
+#include "core/SEName.h"
+#include "core/SoundManager.h"
+#include "herding/WayChange.h"
+#include "platform/scene/Engine.h"
 
 #include <algorithm>
 
@@ -56,6 +60,24 @@ bool GimmickMotion::Leave(BridgeStatus& _status, int& _existCount, bool _automat
   if (_existCount > 0 || _status == BridgeStatus::Finished || !_automatic) return false;
   _status = BridgeStatus::Prepared;
   return true;
+}
+
+void GimmickMotion::PressSwitch(BridgeStatus& _status, int& _existCount) {
+  if (!Enter(_status, _existCount)) return;
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
+}
+
+void GimmickMotion::ReleaseSwitch(BridgeStatus& _status, int& _existCount, bool _automatic) {
+  if (!Leave(_status, _existCount, _automatic)) return;
+  if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::MoveGimmick, 1.0f, 1.0f);
+}
+
+void GimmickMotion::ScheduleReplan(std::uint64_t& _frame) { _frame = Engine::Current().FrameCount() + 1; }
+
+void GimmickMotion::ReplanIfDue(std::uint64_t& _frame) {
+  if (_frame == 0 || Engine::Current().FrameCount() < _frame) return;
+  _frame = 0;
+  FlagEveryoneToReplan();
 }
 
 }  // namespace pasture

@@ -6,6 +6,8 @@
 
 #include "herding/BridgeStatus.h"
 
+#include <cstdint>
+
 namespace pasture {
 
 struct GimmickMotion {
@@ -29,6 +31,16 @@ struct GimmickMotion {
   /// A counted body left the switch. True when the sound should play (the
   /// last body left an automatic gimmick, which starts back).
   static bool Leave(BridgeStatus& _status, int& _existCount, bool _automatic);
+  /// Enter and Leave with the gimmick's sound when they call for it.
+  static void PressSwitch(BridgeStatus& _status, int& _existCount);
+  static void ReleaseSwitch(BridgeStatus& _status, int& _existCount, bool _automatic);
+
+  /// A change of the way reaches the navigation mesh at the end of the frame,
+  /// so everyone plans again on the next one: ScheduleReplan marks that frame
+  /// in `_frame` and ReplanIfDue, called each frame, flags everyone then
+  /// (0: nothing due).
+  static void ScheduleReplan(std::uint64_t& _frame);
+  static void ReplanIfDue(std::uint64_t& _frame);
 };
 
 }  // namespace pasture
