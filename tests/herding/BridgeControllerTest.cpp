@@ -2,6 +2,7 @@
 // switch, the sound on the first body on and the last body off, the one-way
 // kinds that never move again, and a paused stage that still counts bodies.
 #include "GimmickField.h"
+#include "GimmickTest.h"
 #include "core/SystemManager.h"
 #include "herding/ActorLayer.h"
 #include "herding/BridgeController.h"
@@ -20,37 +21,16 @@
 namespace pasture {
 namespace {
 
-// A binary fraction of a second, so that times add up exactly.
-constexpr float kTick = 1.0f / 64.0f;
-
-class BridgeTest : public ::testing::Test {
+class BridgeTest : public test::GimmickTest<BridgeController> {
  protected:
   void Load(const std::string& _fields) {
-    ASSERT_NE(engine.Scenes().LoadFromText("Field", test::GimmickFieldText(_fields, "")), nullptr)
-        << testing::PrintToString(capture.Errors());
-    engine.Step(kTick);
-    bridge = test::Find<BridgeController>("Bridge");
-    ASSERT_NE(bridge, nullptr);
-    cues.Take();
-    cues.Clear();
-  }
-  void Step(int _frames) {
-    for (int i = 0; i < _frames; ++i) engine.Step(kTick);
+    LoadField(_fields, "", "Bridge");
+    bridge = gimmick;
   }
   static bool DeckOn() { return test::SwitchedOn<Collider>("Deck"); }
   static bool CutOn() { return test::SwitchedOn<NavMeshObstacle>("Cut"); }
-  /// Gimmick sounds since the last look.
-  int Sounds() {
-    cues.Take();
-    const int n = cues.Count(SEName::MoveGimmick);
-    cues.Clear();
-    return n;
-  }
 
-  log::Capture capture;
-  testsupport::StandardEngine engine;
   BridgeController* bridge = nullptr;
-  CueTally cues;
 };
 
 TEST_F(BridgeTest, AutoEnableOpensAtFourFifthsAndShutsAgainOnTheWayBack) {

@@ -2,6 +2,7 @@
 // volume (sheep and enemies too, unlike a bridge's switch), a one-way door
 // that has arrived ignoring everyone after, and the kinds that start open.
 #include "GimmickField.h"
+#include "GimmickTest.h"
 #include "core/SystemManager.h"
 #include "herding/ActorLayer.h"
 #include "herding/DoorController.h"
@@ -19,36 +20,16 @@
 namespace pasture {
 namespace {
 
-constexpr float kTick = 1.0f / 64.0f;
-
-class DoorTest : public ::testing::Test {
+class DoorTest : public test::GimmickTest<DoorController> {
  protected:
   void Load(const std::string& _fields) {
-    ASSERT_NE(engine.Scenes().LoadFromText("Field", test::GimmickFieldText("", _fields)), nullptr)
-        << testing::PrintToString(capture.Errors());
-    engine.Step(kTick);
-    door = test::Find<DoorController>("Door");
-    ASSERT_NE(door, nullptr);
-    cues.Take();
-    cues.Clear();
-  }
-  void Step(int _frames) {
-    for (int i = 0; i < _frames; ++i) engine.Step(kTick);
+    LoadField("", _fields, "Door");
+    door = gimmick;
   }
   static bool ShapeOn() { return test::SwitchedOn<Collider>("DoorBlock"); }
   static bool CutOn() { return test::SwitchedOn<NavMeshObstacle>("DoorBlock"); }
-  /// Gimmick sounds since the last look.
-  int Sounds() {
-    cues.Take();
-    const int n = cues.Count(SEName::MoveGimmick);
-    cues.Clear();
-    return n;
-  }
 
-  log::Capture capture;
-  testsupport::StandardEngine engine;
   DoorController* door = nullptr;
-  CueTally cues;
 };
 
 TEST_F(DoorTest, EveryMovingActorCountsInTheVolume) {
