@@ -106,11 +106,8 @@ def build():
     add({"name": "AreaManager", "components": [
         {"type": "AreaManager", "areas": ["area0"], "shephard": "shepherd", "sheepAmountForClear": 7,
          "sheepAmountForPerfect": 10}]})
-    add({"id": "goalPoint", "name": "GoalPoint", "position": ground(*GOAL_POINT)})
-    add({"prefab": "GoalHighlight", "id": "goalHighlight", "name": "GoalHighlight",
-         "position": ground(GOAL_POINT[0], GOAL_POINT[1] - 1.0, 0.06)})
-    add(kit.volume("GoalVolume", ground(GOAL_VOLUME[0], GOAL_VOLUME[1], 1.0), [8, 3, 2],
-                   [{"type": "GoalCollisionController", "goalPath": "goalPoint", "goalEffect": "goalHighlight"}]))
+    for o in kit.goal(LAND, GOAL_VOLUME, GOAL_POINT):
+        add(o)
 
     add(kit.marker_template())
     add({"id": "preview", "prefab": "PathMarker", "name": "PreviewMarker"})
@@ -128,26 +125,13 @@ def build():
         enemy(name, prefab, kind, position, yaw, fields)
 
     dressing()
-    add({"prefab": "FadeScreen", "id": "fade", "name": "FadeScreen"})
-    add({"prefab": "IngameUI", "id": "ingameUI", "name": "IngameUI"})
-    for o in SCENE.objects:
-        if o.get("prefab") == "EffectManager":
-            o.setdefault("overrides", {}).setdefault("EffectManager", {})["UIObject"] = "ingameUI"
+    kit.stage_interface(SCENE)
 
 
 def dressing():
     rng = random.Random(8)
-    n = 0
-    for _ in range(300):
-        x = rng.uniform(-29, 29)
-        z = rng.uniform(-44, 44)
-        if abs(x) < 17 + rng.uniform(0, 5):
-            continue
-        n += 1
-        add({"prefab": "Tree%d" % rng.randint(1, 3), "name": "Tree%03d" % n, "position": ground(x, z, -0.05),
-             "rotation": [0, round(rng.uniform(0, 360), 1), 0], "scale": [round(rng.uniform(0.85, 1.2), 2)] * 3})
-        if n >= 28:
-            break
+    for o in kit.trees(LAND, rng, 300, 29, 44, 17, 5, 28, (0.85, 1.2)):
+        add(o)
     for o in kit.rocks(LAND, [(-12.0, -20.0), (13.0, -28.0), (-13.5, 18.0), (14.0, 25.0)], 0.9, 0.1, 53, 1.4):
         add(o)
     for o in kit.flowers(LAND, rng, 500, (-16, 16), (-44, 44),

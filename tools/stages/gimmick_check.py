@@ -112,11 +112,8 @@ def build():
     add({"name": "AreaManager", "components": [
         {"type": "AreaManager", "areas": ["area0"], "shephard": "shepherd", "sheepAmountForClear": 6,
          "sheepAmountForPerfect": 8}]})
-    add({"id": "goalPoint", "name": "GoalPoint", "position": ground(*GOAL_POINT)})
-    add({"prefab": "GoalHighlight", "id": "goalHighlight", "name": "GoalHighlight",
-         "position": ground(GOAL_POINT[0], GOAL_POINT[1] - 1.0, 0.06)})
-    volume("GoalVolume", GOAL_VOLUME[0], GOAL_VOLUME[1], [8, 3, 2],
-           [{"type": "GoalCollisionController", "goalPath": "goalPoint", "goalEffect": "goalHighlight"}])
+    for o in kit.goal(LAND, GOAL_VOLUME, GOAL_POINT):
+        add(o)
 
     add(kit.marker_template())
     add({"id": "preview", "prefab": "PathMarker", "name": "PreviewMarker"})
@@ -128,11 +125,7 @@ def build():
     for n, (x, z) in enumerate(SHEEP):
         add(kit.sheep("Sheep%02d" % (n + 1), ground(x, z), (n * 47) % 360))
 
-    add({"prefab": "FadeScreen", "id": "fade", "name": "FadeScreen"})
-    add({"prefab": "IngameUI", "id": "ingameUI", "name": "IngameUI"})
-    for o in SCENE.objects:
-        if o.get("prefab") == "EffectManager":
-            o.setdefault("overrides", {}).setdefault("EffectManager", {})["UIObject"] = "ingameUI"
+    kit.stage_interface(SCENE)
 
 
 def wind():

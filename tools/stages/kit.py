@@ -169,6 +169,44 @@ def volume(name, position, size, components, rotation=None, oid=None):
     return obj
 
 
+def goal(land, volume_at, point, size=(8, 3, 2)):
+    """The goal: the point the shepherd walks to, its highlight on the ground
+    just before it, and the volume at volume_at that ends the stage."""
+    return [{"id": "goalPoint", "name": "GoalPoint", "position": land.ground(*point)},
+            {"prefab": "GoalHighlight", "id": "goalHighlight", "name": "GoalHighlight",
+             "position": land.ground(point[0], point[1] - 1.0, 0.06)},
+            volume("GoalVolume", land.ground(volume_at[0], volume_at[1], 1.0), list(size),
+                   [{"type": "GoalCollisionController", "goalPath": "goalPoint", "goalEffect": "goalHighlight"}])]
+
+
+def stage_interface(scene):
+    """The in-stage screens over everything placed so far: the fade, the
+    counter and its screens, and the pooled effects pointed at them."""
+    scene.add({"prefab": "FadeScreen", "id": "fade", "name": "FadeScreen"})
+    scene.add({"prefab": "IngameUI", "id": "ingameUI", "name": "IngameUI"})
+    for o in scene.objects:
+        if o.get("prefab") == "EffectManager":
+            o.setdefault("overrides", {}).setdefault("EffectManager", {})["UIObject"] = "ingameUI"
+
+
+def trees(land, rng, tries, x_half, z_half, lane_half, lane_jitter, most, scale_range):
+    """Trees scattered over the land, clear of a lane of lane_half (plus up to
+    lane_jitter) either side of x = 0 where the walk runs."""
+    placed = []
+    for _ in range(tries):
+        x = rng.uniform(-x_half, x_half)
+        z = rng.uniform(-z_half, z_half)
+        if abs(x) < lane_half + rng.uniform(0, lane_jitter):
+            continue
+        n = len(placed) + 1
+        placed.append({"prefab": "Tree%d" % rng.randint(1, 3), "name": "Tree%03d" % n,
+                       "position": land.ground(x, z, -0.05), "rotation": [0, round(rng.uniform(0, 360), 1), 0],
+                       "scale": [round(rng.uniform(*scale_range), 2)] * 3})
+        if n >= most:
+            break
+    return placed
+
+
 # --- the actors ---------------------------------------------------------------------
 # Their components as the herding code wants them.
 

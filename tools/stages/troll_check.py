@@ -105,20 +105,13 @@ def build():
     add({"name": "AreaManager", "components": [
         {"type": "AreaManager", "areas": ["area0"], "shephard": "shepherd", "sheepAmountForClear": 6,
          "sheepAmountForPerfect": 13}]})
-    add({"id": "goalPoint", "name": "GoalPoint", "position": ground(*GOAL_POINT)})
-    add({"prefab": "GoalHighlight", "id": "goalHighlight", "name": "GoalHighlight",
-         "position": ground(GOAL_POINT[0], GOAL_POINT[1] - 1.0, 0.06)})
-    volume("GoalVolume", GOAL_VOLUME[0], GOAL_VOLUME[1], [8, 3, 2],
-           [{"type": "GoalCollisionController", "goalPath": "goalPoint", "goalEffect": "goalHighlight"}])
+    for o in kit.goal(LAND, GOAL_VOLUME, GOAL_POINT):
+        add(o)
 
     troll()
     actors()
     dressing()
-    add({"prefab": "FadeScreen", "id": "fade", "name": "FadeScreen"})
-    add({"prefab": "IngameUI", "id": "ingameUI", "name": "IngameUI"})
-    for o in SCENE.objects:
-        if o.get("prefab") == "EffectManager":
-            o.setdefault("overrides", {}).setdefault("EffectManager", {})["UIObject"] = "ingameUI"
+    kit.stage_interface(SCENE)
 
 
 def troll():
@@ -161,18 +154,8 @@ def actors():
 
 def dressing():
     rng = random.Random(3)
-    n = 0
-    for _ in range(300):
-        x = rng.uniform(-29, 29)
-        z = rng.uniform(-54, 54)
-        if abs(x) < 19 + rng.uniform(0, 5):
-            continue
-        n += 1
-        add({"prefab": "Tree%d" % rng.randint(1, 3), "name": "Tree%03d" % n, "position": ground(x, z, -0.05),
-             "rotation": [0, round(rng.uniform(0, 360), 1), 0],
-             "scale": [round(rng.uniform(0.85, 1.25), 2)] * 3})
-        if n >= 40:
-            break
+    for o in kit.trees(LAND, rng, 300, 29, 54, 19, 5, 40, (0.85, 1.25)):
+        add(o)
     rocks = [(-7.0, -36.0), (-9.0, -12.0), (8.0, 14.0), (-8.0, 24.0)]
     for o in kit.rocks(LAND, rocks, 0.9, 0.1, 47, 1.4):
         add(o)
