@@ -122,7 +122,7 @@ TEST_F(SceneLoadTest, PrefabInstancesGetLocalIdsAndOverrides) {
   Scene* s = engine.Scenes().LoadFromText("Prefabs", R"({"objects": [
     {"prefab": "Marker", "id": "m1", "name": "First", "position": [5, 0, 0],
      "overrides": {"Probe": {"speed": 7}, "Tip:Probe": {"other": "m2"}}},
-    {"prefab": "Marker", "id": "m2", "position": [-5, 0, 0]},
+    {"prefab": "Marker", "id": "m2", "position": [-5, 0, 0], "components": [{"type": "Probe", "speed": 3}]},
     {"id": "user", "name": "User", "components": [{"type": "Probe", "target": "m1"}]}
   ]})");
   ASSERT_NE(s, nullptr) << ::testing::PrintToString(capture.Errors());
@@ -138,6 +138,13 @@ TEST_F(SceneLoadTest, PrefabInstancesGetLocalIdsAndOverrides) {
   Object* second = engine.FindObject("Marker");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(tip->other.Get(), second->GetComponent<Probe>());
+  // Components listed on an instance are added to its root, after the prefab's.
+  std::vector<float> speeds;
+  for (const auto& c : second->Components()) {
+    if (const auto* p = dynamic_cast<const Probe*>(c.get())) speeds.push_back(p->speed);
+  }
+  ASSERT_EQ(speeds.size(), 2u);
+  EXPECT_EQ(speeds[1], 3.0f);
   EXPECT_EQ(engine.FindObject("User")->GetComponent<Probe>()->target.Get(), first);
 }
 

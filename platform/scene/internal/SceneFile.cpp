@@ -231,6 +231,8 @@ class Flattener {
     r.scope = instanceScope;
     if (r.name == "Object" || r.name.empty()) r.name = name;
     if (j.contains("overrides")) Overrides(j["overrides"], file, label, root);
+    // Components listed on the instance join the prefab root's own, after them.
+    if (j.contains("components")) Components(j["components"], file, label, out_.objects[static_cast<std::size_t>(root)]);
     return root;
   }
 

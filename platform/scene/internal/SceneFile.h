@@ -11,6 +11,7 @@
 // or a prefab instance, whose root takes the keys given beside "prefab":
 //   { "prefab": "PathMarker", "id": "m1", "position": [...],
 //     "overrides": { "PathController": { field: value }, "Child/Path:Type": {...} },
+//     "components": [ extra components of the root, after the prefab's ],
 //     "children": [ extra OBJECTs ] }
 // References are ids; inside a prefab, ids are local to the instance first.
 #pragma once
