@@ -18,6 +18,11 @@ using Json = nlohmann::ordered_json;
 /// column) in `error`. Never throws.
 bool ParseJson(std::string_view text, Json& out, std::string* error);
 
+/// The value as text (`indent` < 0: compact, as a record is stored). Never
+/// throws: a string that is not UTF-8 (a raw byte quoted in a message about
+/// a damaged file, say) is written with U+FFFD in place of each bad byte.
+std::string DumpJson(const Json& value, int indent = -1);
+
 /// A short description of a value's kind for messages ("a number", "a string").
 const char* JsonKind(const Json& value);
 

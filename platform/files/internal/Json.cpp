@@ -18,6 +18,10 @@ bool ParseJson(std::string_view text, Json& out, std::string* error) {
   }
 }
 
+std::string DumpJson(const Json& value, int indent) {
+  return value.dump(indent, ' ', false, Json::error_handler_t::replace);
+}
+
 const char* JsonKind(const Json& value) {
   switch (value.type()) {
     case Json::value_t::null: return "null";

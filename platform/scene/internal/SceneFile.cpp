@@ -142,7 +142,7 @@ class Flattener {
     const Json& v = j[key];
     if (!v.is_array() || v.size() != 3 ||
         !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
-      Error(file, label, "", std::string("\"") + key + "\": expected [x, y, z], got " + v.dump());
+      Error(file, label, "", std::string("\"") + key + "\": expected [x, y, z], got " + DumpJson(v));
       return false;
     }
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
@@ -166,7 +166,7 @@ class Flattener {
     if (j.contains("layer")) {
       const Json& l = j["layer"];
       if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) d.layer = l.get<int>();
-      else Error(file, label, "", "\"layer\": expected a whole number from 0 to 31, got " + l.dump());
+      else Error(file, label, "", "\"layer\": expected a whole number from 0 to 31, got " + DumpJson(l));
     }
     if (j.contains("active")) {
       if (j["active"].is_boolean()) d.active = j["active"].get<bool>();
