@@ -29,8 +29,11 @@ float SafeLength(float l) {
   return abs(l) < 1e-4 ? (l < 0.0 ? -1e-4 : 1e-4) : l;
 }
 
+// Arithmetic only: a sine per lattice point costs dearly on small GPUs.
 float Hash(vec2 p) {
-  return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453);
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
 }
 
 float Noise(vec2 p) {
@@ -52,7 +55,7 @@ float FogAmount(float value, vec4 t, float wisps) {
   float r = clamp((value - t.x) / SafeLength(t.y), 0.0, 1.0);
   float amount = 1.0 - (1.0 - r) * (1.0 - r);
   float s = clamp((value - t.z) / SafeLength(t.w), 0.0, 1.0);
-  return clamp(amount + 0.45 * sin(3.14159265 * s) * wisps, 0.0, 1.0);
+  return clamp(amount + 1.8 * s * (1.0 - s) * wisps, 0.0, 1.0);
 }
 
 // Half a step of an 8-bit channel of noise: smooth gradients without bands.
