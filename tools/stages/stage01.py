@@ -93,6 +93,13 @@ SHEEP_FAR = [(-15.5, -54.0), (16.0, -45.0), (16.5, -30.0), (-16.0, -33.0), (-15.
 # The meadow stages' sky, turned so that its hills stand behind the goal.
 SKY_ROTATION = 35
 
+# --- fog and bloom -----------------------------------------------------------------
+# A sunny meadow: a light blue haze over the far fields and the sky's hills
+# (the near walk stays clear), and a gentle glow on the bright sky and water.
+HAZE = {"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 30, "Fog_DistanceEnd": 210,
+        "Fog_NoiseMultiplyDistance": 0.6, "Fog_Color": [0.8, 0.88, 0.95, 0.5]}
+GLOW = {"apply_Blooming": True, "BL_Threashold": 0.8, "BL_Intensity": 0.5, "BL_Saturation": 0.6}
+
 # --- objects -------------------------------------------------------------------
 SCENE = kit.Scene()
 add = SCENE.add
@@ -110,7 +117,8 @@ def build():
     # The camera is directed by shots: an opening turn round the shepherd
     # while nobody may play yet, then the follow shot; volumes along the walk
     # change the view at the river, on the hill and before the goal.
-    add(kit.main_camera(ground(0, -80, 14), [45, 0, 0], 42, 250, ["shotOpening", "shotFollow"]))
+    camera = add(kit.main_camera(ground(0, -80, 14), [45, 0, 0], 42, 250, ["shotOpening", "shotFollow"]))
+    camera["components"].append(kit.graphic_manager(HAZE, GLOW))
     cameras()
     add(kit.resolution_manager())
     add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})

@@ -253,8 +253,10 @@ bool RenderSystem::ReadPixels(const RenderTexturePtr& target, std::vector<std::u
   return target && device_->ReadPixels(target.get(), rgba, w, h);
 }
 
+// Through dev_: the passes components run after a camera in a frame that is
+// only culled, not drawn, must not draw on the real device either.
 void RenderSystem::Blit(const TexturePtr& source, const RenderTexturePtr& dest, const Material* material, int pass) {
-  device_->Blit(source.get(), dest.get(), material, pass);
+  dev_->Blit(source.get(), dest.get(), material, pass);
 }
 
 void RenderSystem::ClearRenderTarget(const RenderTexturePtr& target, bool color, bool depth, Rgba value) {
