@@ -14,8 +14,13 @@ namespace pasture {
 
 using Json = nlohmann::ordered_json;
 
+/// Deepest nesting of arrays and objects a JSON file of the game may have.
+/// Real files stay below 20; far deeper text is damaged or hostile, and
+/// everything that walks a value (copies, messages, writing) recurses.
+constexpr int kMaxJsonDepth = 128;
+
 /// Parses `text`; on failure returns false and puts the reason (with line and
-/// column) in `error`. Never throws.
+/// column, or the depth limit) in `error`. Never throws.
 bool ParseJson(std::string_view text, Json& out, std::string* error);
 
 /// The value as text (`indent` < 0: compact, as a record is stored). Never

@@ -23,5 +23,23 @@ TEST(Json, DumpReplacesBytesThatAreNotUtf8AndKeepsTheRest) {
   EXPECT_EQ(DumpJson(back, 2), back.dump(2)) << "valid text is written as the library writes it";
 }
 
+TEST(Json, NestingPastTheLimitIsRefusedWithoutRecursing) {
+  struct Case {
+    int depth;
+    bool parses;
+  };
+  for (const Case c : {Case{kMaxJsonDepth, true}, Case{kMaxJsonDepth + 1, false}, Case{200000, false}}) {
+    SCOPED_TRACE(c.depth);
+    const std::string text = std::string(static_cast<std::size_t>(c.depth), '[') +
+                             std::string(static_cast<std::size_t>(c.depth), ']');
+    Json value;
+    std::string why;
+    EXPECT_EQ(ParseJson(text, value, &why), c.parses) << why;
+    if (!c.parses) {
+      EXPECT_NE(why.find("nest deeper than"), std::string::npos) << why;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pasture
