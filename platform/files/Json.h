@@ -5,6 +5,8 @@
 // library to platform PUBLIC and every layer above may use this header.
 #pragma once
 
+#include "platform/files/Limits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -14,13 +16,8 @@ namespace pasture {
 
 using Json = nlohmann::ordered_json;
 
-/// Deepest nesting of arrays and objects a JSON file of the game may have.
-/// Real files stay below 20; far deeper text is damaged or hostile, and
-/// everything that walks a value (copies, messages, writing) recurses.
-constexpr int kMaxJsonDepth = 128;
-
 /// Parses `text`; on failure returns false and puts the reason (with line and
-/// column, or the depth limit) in `error`. Never throws.
+/// column, or limits::kMaxJsonDepth passed) in `error`. Never throws.
 bool ParseJson(std::string_view text, Json& out, std::string* error);
 
 /// The value as text (`indent` < 0: compact, as a record is stored). Never

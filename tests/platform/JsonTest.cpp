@@ -28,7 +28,7 @@ TEST(Json, NestingPastTheLimitIsRefusedWithoutRecursing) {
     int depth;
     bool parses;
   };
-  for (const Case c : {Case{kMaxJsonDepth, true}, Case{kMaxJsonDepth + 1, false}, Case{200000, false}}) {
+  for (const Case c : {Case{limits::kMaxJsonDepth, true}, Case{limits::kMaxJsonDepth + 1, false}, Case{200000, false}}) {
     SCOPED_TRACE(c.depth);
     const std::string text = std::string(static_cast<std::size_t>(c.depth), '[') +
                              std::string(static_cast<std::size_t>(c.depth), ']');

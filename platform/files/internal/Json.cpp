@@ -13,7 +13,7 @@ struct TooDeep {};
 bool ParseJson(std::string_view text, Json& out, std::string* error) {
   try {
     const Json::parser_callback_t limit = [](int depth, Json::parse_event_t event, Json&) {
-      if (depth >= kMaxJsonDepth &&
+      if (depth >= limits::kMaxJsonDepth &&
           (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start)) {
         throw TooDeep{};
       }
@@ -22,7 +22,7 @@ bool ParseJson(std::string_view text, Json& out, std::string* error) {
     out = Json::parse(text.begin(), text.end(), limit);
     return true;
   } catch (const TooDeep&) {
-    if (error != nullptr) *error = "arrays and objects nest deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    if (error != nullptr) *error = "arrays and objects nest deeper than " + std::to_string(limits::kMaxJsonDepth) + " levels";
     out = Json();
     return false;
   } catch (const nlohmann::json::exception& e) {

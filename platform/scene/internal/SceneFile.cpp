@@ -1,9 +1,12 @@
 #include "platform/scene/internal/SceneFile.h"
 
 #include "platform/files/Assets.h"
+#include "platform/files/Limits.h"
 #include "platform/scene/ComponentRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace pasture {
@@ -145,6 +148,14 @@ class Flattener {
       Error(file, label, "", std::string("\"") + key + "\": expected [x, y, z], got " + DumpJson(v));
       return false;
     }
+    // Beyond this no stage reaches, and a float would lose or overflow it.
+    if (!std::all_of(v.begin(), v.end(), [](const Json& e) {
+          return std::fabs(e.get<double>()) <= static_cast<double>(limits::kMaxWorldCoordinate);
+        })) {
+      Error(file, label, "", std::string("\"") + key + "\": each of x, y, z must lie within +-" +
+                                 std::to_string(static_cast<long>(limits::kMaxWorldCoordinate)) + ", got " + DumpJson(v));
+      return false;
+    }
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
     return true;
   }
@@ -165,7 +176,7 @@ class Flattener {
     }
     if (j.contains("layer")) {
       const Json& l = j["layer"];
-      if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) d.layer = l.get<int>();
+      if (l.is_number_integer() && l.get<std::int64_t>() >= 0 && l.get<std::int64_t>() <= 31) d.layer = l.get<int>();
       else Error(file, label, "", "\"layer\": expected a whole number from 0 to 31, got " + DumpJson(l));
     }
     if (j.contains("active")) {
