@@ -7,6 +7,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "rendering/WaterLevel.h"
+#include "rendering/WaterPropertyIds.h"
 #include "rendering/WaterSurfaceManager.h"
 #include "rendering/WaterSurfaceParams.h"
 
@@ -118,8 +119,8 @@ void ActiveWaterSurfaceController::Start() {
   if (reduced) {
     meshResolution = std::max(2, meshResolution / 2);
     if (mat_WaterSurface) {
-      mat_WaterSurface->SetFloat("_Attenuation", 0.995f);
-      mat_WaterSurface->SetFloat("_SpreadSpeedLogic", 0.002f);
+      mat_WaterSurface->SetFloat(water_ids::Attenuation(), 0.995f);
+      mat_WaterSurface->SetFloat(water_ids::SpreadSpeedLogic(), 0.002f);
     }
   }
   // 2.
@@ -169,13 +170,13 @@ void ActiveWaterSurfaceController::Start() {
   if (mat_WaveSimulation) {
     mat_WaveSimulation = mat_WaveSimulation->Clone();
     const float stride = 1.0f / static_cast<float>(meshResolution);
-    mat_WaveSimulation->SetVector("_Stride", Vec4(stride, stride, 0.0f, 0.0f));
-    mat_WaveSimulation->SetTexture("_InputTexture", RT_GenerateWave);
+    mat_WaveSimulation->SetVector(water_ids::Stride(), Vec4(stride, stride, 0.0f, 0.0f));
+    mat_WaveSimulation->SetTexture(water_ids::InputTexture(), RT_GenerateWave);
     // The surface shader does not step the waves; the level's damping and
     // spread belong to the pass that does.
     if (reduced) {
-      mat_WaveSimulation->SetFloat("_Attenuation", 0.995f);
-      mat_WaveSimulation->SetFloat("_SpreadSpeedLogic", 0.002f);
+      mat_WaveSimulation->SetFloat(water_ids::Attenuation(), 0.995f);
+      mat_WaveSimulation->SetFloat(water_ids::SpreadSpeedLogic(), 0.002f);
     }
   }
   ready = mat_WaterSurface && mat_GenerateWave && mat_WaveSimulation;
@@ -239,7 +240,7 @@ void ActiveWaterSurfaceController::Update() {
   Material& m = *own;
   // 1.
   if (SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame) {
-    m.SetVector("_SurfaceScrollVector", Vec4(0.0f));
+    m.SetVector(water_ids::SurfaceScrollVector(), Vec4(0.0f));
     return;
   }
   // 2. to 4.
@@ -250,30 +251,30 @@ void ActiveWaterSurfaceController::Update() {
   currentRTIndex = 1 - r;
   prevRTIndex = r;
   // 5.
-  mat_WaveSimulation->SetTexture("_PrevTexture", RT_WaveSimulation[static_cast<std::size_t>(r)]);
+  mat_WaveSimulation->SetTexture(water_ids::PrevTexture(), RT_WaveSimulation[static_cast<std::size_t>(r)]);
   render::Blit(RT_GenerateWave, RT_WaveSimulation[static_cast<std::size_t>(currentRTIndex)],
                mat_WaveSimulation.get(), 0);
   // 6.
   const float stride = 1.0f / static_cast<float>(meshResolution);
-  m.SetFloat("_HightDisplacement", hightDisplacement);
-  m.SetFloat("_NormalDisplacement", normalDisplacement);
-  m.SetVector("_SurfaceScrollVector", surfaceScrollVector);
+  m.SetFloat(water_ids::HightDisplacement(), hightDisplacement);
+  m.SetFloat(water_ids::NormalDisplacement(), normalDisplacement);
+  m.SetVector(water_ids::SurfaceScrollVector(), surfaceScrollVector);
   water_surface::Scroll(m, scrollOffset, surfaceScrollVector);
-  m.SetFloat("_Metalic", metalic);
-  m.SetFloat("_Roughness", roughness);
-  m.SetFloat("_FresnelReflectionRate", fresnelReflectionRate);
-  m.SetFloat("_NormalMargeRate", normalMargeRate);
-  m.SetFloat("_TransparentLength", transparentLength);
-  m.SetFloat("_ReflectionBlendRate", reflectionBlendRate);
-  m.SetColor("_DeepWaterColor", deepWaterColor);
-  m.SetColor("_ShallowWaterColor", shallowWaterColor);
-  m.SetTexture("_PrevTexture", RT_WaveSimulation[static_cast<std::size_t>(prevRTIndex)]);
-  m.SetVector("_Stride", Vec4(stride, stride, 0.0f, 0.0f));
-  m.SetTexture("_DispTexture", RT_WaveSimulation[static_cast<std::size_t>(currentRTIndex)]);
+  m.SetFloat(water_ids::Metalic(), metalic);
+  m.SetFloat(water_ids::Roughness(), roughness);
+  m.SetFloat(water_ids::FresnelReflectionRate(), fresnelReflectionRate);
+  m.SetFloat(water_ids::NormalMargeRate(), normalMargeRate);
+  m.SetFloat(water_ids::TransparentLength(), transparentLength);
+  m.SetFloat(water_ids::ReflectionBlendRate(), reflectionBlendRate);
+  m.SetVector(water_ids::DeepWaterColor(), Vec4(deepWaterColor.r, deepWaterColor.g, deepWaterColor.b, deepWaterColor.a));
+  m.SetVector(water_ids::ShallowWaterColor(), Vec4(shallowWaterColor.r, shallowWaterColor.g, shallowWaterColor.b, shallowWaterColor.a));
+  m.SetTexture(water_ids::PrevTexture(), RT_WaveSimulation[static_cast<std::size_t>(prevRTIndex)]);
+  m.SetVector(water_ids::Stride(), Vec4(stride, stride, 0.0f, 0.0f));
+  m.SetTexture(water_ids::DispTexture(), RT_WaveSimulation[static_cast<std::size_t>(currentRTIndex)]);
   water_surface::InvProjection(m);
   if (const WaterSurfaceManager* water = WaterSurfaceManager::Instance) {
-    m.SetTexture("_ReflTexture", water->RT_Reflection);
-    m.SetTexture("_DepthTexture", water->preDepthTexture);
+    m.SetTexture(water_ids::ReflTexture(), water->RT_Reflection);
+    m.SetTexture(water_ids::DepthTexture(), water->preDepthTexture);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "core/SystemManager.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/ComponentRegistry.h"
+#include "rendering/WaterPropertyIds.h"
 #include "rendering/WaterSurfaceManager.h"
 #include "rendering/WaterSurfaceParams.h"
 
@@ -30,24 +31,24 @@ void PassiveWaterSurfaceController::Update() {
   if (!own) return;
   Material& m = *own;
   if (SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame) {
-    m.SetVector("_SurfaceScrollVector", Vec4(0.0f));
+    m.SetVector(water_ids::SurfaceScrollVector(), Vec4(0.0f));
     return;
   }
-  m.SetVector("_SurfaceScrollVector", surfaceScrollVector);
+  m.SetVector(water_ids::SurfaceScrollVector(), surfaceScrollVector);
   water_surface::Scroll(m, scrollOffset, surfaceScrollVector);
-  m.SetFloat("_HightDisplacement", hightDisplacement);
-  m.SetFloat("_NormalDisplacement", normalDisplacement);
-  m.SetFloat("_Metalic", metalic);
-  m.SetFloat("_Roughness", roughness);
-  m.SetFloat("_FresnelReflectionRate", fresnelReflectionRate);
-  m.SetFloat("_TransparentLength", transparentLength);
-  m.SetFloat("_ReflectionBlendRate", reflectionBlendRate);
-  m.SetColor("_DeepWaterColor", deepWaterColor);
-  m.SetColor("_ShallowWaterColor", shallowWaterColor);
+  m.SetFloat(water_ids::HightDisplacement(), hightDisplacement);
+  m.SetFloat(water_ids::NormalDisplacement(), normalDisplacement);
+  m.SetFloat(water_ids::Metalic(), metalic);
+  m.SetFloat(water_ids::Roughness(), roughness);
+  m.SetFloat(water_ids::FresnelReflectionRate(), fresnelReflectionRate);
+  m.SetFloat(water_ids::TransparentLength(), transparentLength);
+  m.SetFloat(water_ids::ReflectionBlendRate(), reflectionBlendRate);
+  m.SetVector(water_ids::DeepWaterColor(), Vec4(deepWaterColor.r, deepWaterColor.g, deepWaterColor.b, deepWaterColor.a));
+  m.SetVector(water_ids::ShallowWaterColor(), Vec4(shallowWaterColor.r, shallowWaterColor.g, shallowWaterColor.b, shallowWaterColor.a));
   water_surface::InvProjection(m);
   if (const WaterSurfaceManager* water = WaterSurfaceManager::Instance) {
-    m.SetTexture("_ReflTexture", water->RT_Reflection);
-    m.SetTexture("_DepthTexture", water->preDepthTexture);
+    m.SetTexture(water_ids::ReflTexture(), water->RT_Reflection);
+    m.SetTexture(water_ids::DepthTexture(), water->preDepthTexture);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/SystemManager.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Material.h"
+#include "rendering/WaterPropertyIds.h"
 #include "platform/scene/Engine.h"
 
 #include <glm/glm.hpp>
@@ -19,14 +20,14 @@ inline void Scroll(Material& _material, Vec4& _offset, Vec4 _scroll) {
   _offset += _scroll * Engine::Current().DeltaTime();
   // Kept small so the shader's precision holds over a long stage.
   _offset = glm::mod(_offset, Vec4(64.0f));
-  _material.SetVector("_ScrollOffset", _offset);
+  _material.SetVector(water_ids::ScrollOffset(), _offset);
 }
 
 /// "_InvProjection": the main camera's projection as drawn into a render target, inverted.
 inline void InvProjection(Material& _material) {
   if (SystemManager::Instance == nullptr) return;
   if (const Camera* main = SystemManager::Instance->MainCamera3D()) {
-    _material.SetMatrix("_InvProjection", glm::inverse(main->GpuProjectionMatrix(true)));
+    _material.SetMatrix(water_ids::InvProjection(), glm::inverse(main->GpuProjectionMatrix(true)));
   }
 }
 
