@@ -127,6 +127,7 @@ struct FrameState {
   std::vector<float> billboardDistance;
   std::vector<BillboardBatch> billboardBatches;
   std::vector<DrawSubmitter*> submitters;
+  std::vector<CameraRenderListener*> listeners;
   std::vector<std::shared_ptr<Mesh>> billboardMeshes;
   std::size_t billboardMeshesUsed = 0;
   std::vector<ScreenItem> screen;
@@ -153,6 +154,7 @@ struct FrameState {
     for (std::size_t i = 0; i < kReservedBillboardMeshes; ++i) AddBillboardMesh(kReservedQuadsPerBillboardMesh);
     geometryMeshes.reserve(kReservedQueued);
     submitters.reserve(kReservedQueued);
+    listeners.reserve(kReservedQueued);
     opaque.reserve(kReservedRenderers);
     transparent.reserve(kReservedQueued);
     casters.reserve(kReservedRenderers);

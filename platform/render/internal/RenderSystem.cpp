@@ -112,6 +112,7 @@ void Collect(Object& o, FrameState& f) {
     if (!c->Enabled()) continue;
     f.components.push_back(c);
     if (auto* d = dynamic_cast<DrawSubmitter*>(c)) f.submitters.push_back(d);
+    if (auto* l = dynamic_cast<CameraRenderListener*>(c)) f.listeners.push_back(l);
     if (auto* r = dynamic_cast<Renderer*>(c)) {
       f.renderers.push_back(r);
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
@@ -145,6 +146,7 @@ void RenderSystem::RenderFrame() {
   f.settings.clear();
   f.components.clear();
   f.submitters.clear();
+  f.listeners.clear();
   f.billboardMeshesUsed = 0;
   Engine* engine = Engine::CurrentOrNull();
   if (engine != nullptr) {
@@ -177,7 +179,13 @@ void RenderSystem::RenderFrame() {
   bool anyToFinal = false;
   for (Camera* cam : f.cameras) {
     if (!cam->IsActiveAndEnabled()) continue;
+    for (CameraRenderListener* l : f.listeners) l->OnCameraRendering(*cam);
+    // A helper camera whose picture feeds state kept across frames draws on
+    // the device even when the frame is only culled.
+    render::Device* frameDevice = dev_;
+    if (cam->drawOnCulledFrames) dev_ = device_.get();
     RenderCamera(*cam, settings, sun);
+    dev_ = frameDevice;
     if (!cam->TargetTexture() && !cam->TargetDepth()) anyToFinal = true;
     ++stats_.cameras;
     for (Component* c : f.components) {
