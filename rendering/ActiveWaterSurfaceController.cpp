@@ -240,7 +240,7 @@ void ActiveWaterSurfaceController::Update() {
   Material& m = *own;
   // 1.
   if (SystemManager::Instance != nullptr && SystemManager::Instance->pauseIngame) {
-    m.SetVector(water_ids::SurfaceScrollVector(), Vec4(0.0f));
+    Still(m);
     return;
   }
   // 2. to 4.
@@ -256,26 +256,11 @@ void ActiveWaterSurfaceController::Update() {
                mat_WaveSimulation.get(), 0);
   // 6.
   const float stride = 1.0f / static_cast<float>(meshResolution);
-  m.SetFloat(water_ids::HightDisplacement(), hightDisplacement);
-  m.SetFloat(water_ids::NormalDisplacement(), normalDisplacement);
-  m.SetVector(water_ids::SurfaceScrollVector(), surfaceScrollVector);
-  water_surface::Scroll(m, scrollOffset, surfaceScrollVector);
-  m.SetFloat(water_ids::Metalic(), metalic);
-  m.SetFloat(water_ids::Roughness(), roughness);
-  m.SetFloat(water_ids::FresnelReflectionRate(), fresnelReflectionRate);
+  ApplyLook(m);
   m.SetFloat(water_ids::NormalMargeRate(), normalMargeRate);
-  m.SetFloat(water_ids::TransparentLength(), transparentLength);
-  m.SetFloat(water_ids::ReflectionBlendRate(), reflectionBlendRate);
-  m.SetVector(water_ids::DeepWaterColor(), Vec4(deepWaterColor.r, deepWaterColor.g, deepWaterColor.b, deepWaterColor.a));
-  m.SetVector(water_ids::ShallowWaterColor(), Vec4(shallowWaterColor.r, shallowWaterColor.g, shallowWaterColor.b, shallowWaterColor.a));
   m.SetTexture(water_ids::PrevTexture(), RT_WaveSimulation[static_cast<std::size_t>(prevRTIndex)]);
   m.SetVector(water_ids::Stride(), Vec4(stride, stride, 0.0f, 0.0f));
   m.SetTexture(water_ids::DispTexture(), RT_WaveSimulation[static_cast<std::size_t>(currentRTIndex)]);
-  water_surface::InvProjection(m);
-  if (const WaterSurfaceManager* water = WaterSurfaceManager::Instance) {
-    m.SetTexture(water_ids::ReflTexture(), water->RT_Reflection);
-    m.SetTexture(water_ids::DepthTexture(), water->preDepthTexture);
-  }
 }
 
 }  // namespace pasture

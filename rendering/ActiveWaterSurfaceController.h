@@ -19,6 +19,7 @@
 #include "platform/scene/Component.h"
 #include "platform/scene/Ref.h"
 #include "rendering/InputInfo.h"
+#include "rendering/WaterSurfaceLook.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +29,7 @@
 
 namespace pasture {
 
-class ActiveWaterSurfaceController : public Component {
+class ActiveWaterSurfaceController : public WaterSurfaceLook {
   PASTURE_COMPONENT(ActiveWaterSurfaceController)
 
  public:
@@ -57,18 +58,9 @@ class ActiveWaterSurfaceController : public Component {
   int prevRTIndex = 1;
   /// The surface's shared material; the renderer's own copy takes the per-frame values.
   MaterialPtr mat_WaterSurface;
-  float hightDisplacement = 0.5f;
-  float normalDisplacement = 0.12f;
-  Vec4 surfaceScrollVector{-0.5f, 0.0f, 0.0f, -0.5f};
-  float metalic = 0.3f;
-  float roughness = 3.0f;
-  float fresnelReflectionRate = 0.68f;
+  // The look's settings are WaterSurfaceLook's; this one is the waves' own.
   /// How much of the waves' normal goes into the scrolling ripples' one.
   float normalMargeRate = 10.0f;
-  float transparentLength = 0.4f;
-  float reflectionBlendRate = 0.8f;
-  Rgba deepWaterColor{0.117f, 0.188f, 0.329f, 1.0f};
-  Rgba shallowWaterColor{0.184f, 0.796f, 0.839f, 1.0f};
   /// An authoring model, switched off when the surface is set up.
   ObjectRef modelForBake;
 
@@ -95,7 +87,6 @@ class ActiveWaterSurfaceController : public Component {
   std::string generateWaveName = "WaveInput";
   std::string waveSimulationName = "WaveSimulation";
   std::string waterSurfaceName = "WaterSurface";
-  Vec4 scrollOffset{0.0f};
   bool ready = false;
   RenderTexturePtr CreateStateTarget(RenderTextureFormat _format, const std::string& _name) const;
 };
