@@ -12,6 +12,8 @@
 #include "platform/scene/EngineSystems.h"
 #include "platform/scene/SceneManager.h"
 
+#include "OffscreenRender.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -54,15 +56,11 @@ void CrowdDrawn(benchmark::State& state) {
   {
     Engine engine;
     AddStandardSystems(engine);
-    std::string why;
-    auto renderer = RenderSystem::CreateOffscreen(1280, 720, &why);
-    if (!renderer) {
-      state.SkipWithError(("no offscreen rendering: " + why).c_str());
+    auto* render = bench::AddOffscreenRender(engine, state, 1280, 720, true);
+    if (render == nullptr) {
       log::SetEchoEnabled(true);
       return;
     }
-    renderer->SetRenderEveryFrame(false);
-    auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
     engine.Scenes().SetWaitForLoads(true);
     engine.Scenes().LoadFromText("Crowd", CrowdScene(static_cast<int>(state.range(0))));
     engine.Step(1.0f / 60.0f);

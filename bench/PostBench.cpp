@@ -14,6 +14,8 @@
 #include "platform/scene/SceneManager.h"
 #include "rendering/GraphicManager.h"
 
+#include "OffscreenRender.h"
+
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -40,13 +42,8 @@ void PostAtLevel(benchmark::State& state) {
     Engine engine;
     AddStandardSystems(engine);
     engine.Scenes().SetWaitForLoads(true);
-    std::string why;
-    auto renderer = RenderSystem::CreateOffscreen(width, height, &why);
-    if (!renderer) {
-      state.SkipWithError(("no offscreen rendering: " + why).c_str());
-    } else {
-      renderer->SetRenderEveryFrame(false);
-      auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
+    auto* render = bench::AddOffscreenRender(engine, state, width, height, true);
+    if (render != nullptr) {
       GraphicManager* g = nullptr;
       if (engine.Scenes().LoadNow("Stage01") != nullptr) {
         for (int i = 0; i < 600; ++i) engine.Step(1.0f / 60.0f);  // the follow shot, the flock walking

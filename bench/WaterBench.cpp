@@ -17,6 +17,8 @@
 #include "rendering/ActiveWaterSurfaceController.h"
 #include "rendering/WaterSurfaceManager.h"
 
+#include "OffscreenRender.h"
+
 #include <benchmark/benchmark.h>
 
 namespace pasture {
@@ -35,12 +37,8 @@ void WaterCheckFrame(benchmark::State& state) {
     Engine engine;
     AddStandardSystems(engine);
     engine.Scenes().SetWaitForLoads(true);
-    std::string why;
-    auto renderer = RenderSystem::CreateOffscreen(width, height, &why);
-    if (!renderer) {
-      state.SkipWithError(("no offscreen rendering: " + why).c_str());
-    } else {
-      auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
+    auto* render = bench::AddOffscreenRender(engine, state, width, height, false);
+    if (render != nullptr) {
       if (engine.Scenes().LoadNow("WaterCheck") == nullptr) {
         state.SkipWithError("WaterCheck did not load");
       } else {
