@@ -179,6 +179,8 @@ TEST_F(SaveDataManagerTest, DamagedFileIsKeptAsideAndTheDefaultsStay) {
       {"sound cipher, broken JSON", cipherOf(R"({"graphicLevel":1,"languageIndex")")},
       {"sound cipher, JSON that is no record", cipherOf("[1,2,3]")},
       {"sound cipher, not UTF-8", cipherOf("{\"graphicLevel\":1,\"x\":\"\xff\xfe\"}")},
+      {"sound cipher, a NUL after the record", cipherOf(record + std::string(1, '\0') + "junk")},
+      {"sound cipher, a NUL ending the record", cipherOf(record + std::string(1, '\0'))},
   };
   std::filesystem::create_directories(folder.Path() + "/SaveData");
   int n = 0;

@@ -23,6 +23,15 @@ TEST(Json, DumpReplacesBytesThatAreNotUtf8AndKeepsTheRest) {
   EXPECT_EQ(DumpJson(back, 2), back.dump(2)) << "valid text is written as the library writes it";
 }
 
+TEST(Json, TextAfterTheValueIsRefusedEvenBehindANul) {
+  using namespace std::string_literals;
+  for (const std::string& text : {"{\"a\": 1}\0junk"s, "{\"a\": 1}\0"s, "{\"a\": 1} x"s}) {
+    Json value;
+    std::string why;
+    EXPECT_FALSE(ParseJson(text, value, &why)) << testing::PrintToString(text);
+  }
+}
+
 TEST(Json, NestingPastTheLimitIsRefusedWithoutRecursing) {
   struct Case {
     int depth;

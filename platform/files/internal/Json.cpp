@@ -11,6 +11,13 @@ struct TooDeep {};
 }  // namespace
 
 bool ParseJson(std::string_view text, Json& out, std::string* error) {
+  // No JSON text holds a raw NUL; the parser would take one as the end of
+  // the input and pass over whatever follows it.
+  if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    if (error != nullptr) *error = "a NUL byte at offset " + std::to_string(nul);
+    out = Json();
+    return false;
+  }
   try {
     const Json::parser_callback_t limit = [](int depth, Json::parse_event_t event, Json&) {
       if (depth >= limits::kMaxJsonDepth &&
