@@ -58,8 +58,8 @@ def flock_places(count, rng):
     return places
 
 
-FOLLOW = {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [0, 34, -40], "targetObj": "shepherd",
-          "targetOffset": [0, 0, -13], "fieldOfView": 50, "transitionMode": 3, "transitionTime": 1.5}
+FOLLOW = {"controllType": 3, "cameraObj": "shepherd", "cameraOffset": [0, 44, -42], "targetObj": "shepherd",
+          "targetOffset": [0, 0, -17], "fieldOfView": 50, "transitionMode": 3, "transitionTime": 1.5}
 
 
 def build(count):
