@@ -6,6 +6,7 @@ namespace pasture::bench {
 
 void ReportProfile(benchmark::State& state, const FrameProfile& profile) {
   if (profile.Frames() == 0) return;
+  state.counters["profileSwitches"] = profile.SwitchesPerFrame();
   for (int i = 0; i < FrameProfile::SlotCount(); ++i) {
     const ProfileSlot slot{static_cast<std::uint8_t>(i)};
     const double ms = profile.Of(slot).meanMs;

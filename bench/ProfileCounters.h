@@ -9,7 +9,8 @@
 
 namespace pasture::bench {
 
-/// Adds a counter per slot that cost anything over the frames measured.
+/// Adds a counter per slot that cost anything over the frames measured, and
+/// the profile's own switches per frame (see ProfileSwitch for their cost).
 void ReportProfile(benchmark::State& state, const FrameProfile& profile);
 
 }  // namespace pasture::bench

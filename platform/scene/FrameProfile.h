@@ -42,6 +42,11 @@ class FrameProfile {
   /// no family, "other").
   static int SlotCount();
   static std::string_view Name(ProfileSlot slot);
+  /// The family of components with no frame work of their own (colliders,
+  /// renderers, lights): the engine does not switch for them, so that they
+  /// cost no clock reading, and what little their calls take stays with the
+  /// slot charged before.
+  static constexpr ProfileSlot Inherited() { return ProfileSlot{kInherit}; }
 
   /// Cost of one slot over the frames measured, in milliseconds.
   struct Figures {
@@ -60,7 +65,7 @@ class FrameProfile {
   /// two engine steps, a drawing asked for by hand) the time is charged from
   /// the switch on and counts with the next frame.
   ProfileSlot Switch(ProfileSlot slot) {
-    if (!enabled_ || slot.index == current_) return ProfileSlot{current_};
+    if (!enabled_ || slot.index == current_ || slot.index == kInherit) return ProfileSlot{current_};
     return SwitchSlow(slot);
   }
   /// The engine's frame: starts charging its own slot, and at the end
@@ -73,10 +78,14 @@ class FrameProfile {
   Figures Of(ProfileSlot slot) const;
   /// The whole frame, every slot together.
   Figures Frame() const;
+  /// Switches between slots per frame, on average: each took one clock
+  /// reading, the profile's own cost.
+  double SwitchesPerFrame() const;
 
  private:
   using Clock = std::chrono::steady_clock;
   static constexpr std::uint8_t kIdle = 0xff;
+  static constexpr std::uint8_t kInherit = 0xfe;
   ProfileSlot SwitchSlow(ProfileSlot slot);
   static Figures FiguresOf(std::int64_t sum, std::int64_t max, std::int64_t last, std::uint64_t frames);
 
@@ -84,6 +93,7 @@ class FrameProfile {
   std::uint8_t current_ = kIdle;
   Clock::time_point mark_{};
   std::uint64_t frames_ = 0;
+  std::uint64_t switches_ = 0;  // in the frames measured and the one running
   std::array<std::int64_t, kMaxSlots> thisFrame_{};  // nanoseconds
   std::array<std::int64_t, kMaxSlots> sum_{};
   std::array<std::int64_t, kMaxSlots> max_{};
@@ -116,3 +126,8 @@ class ProfileScope {
     static const ::pasture::ProfileSlot slot = ::pasture::FrameProfile::Register(NAME); \
     return slot;                                                                      \
   }
+
+/// Inside a component class with no frame work of its own (its Update and
+/// LateUpdate are the base's): see FrameProfile::Inherited.
+#define PASTURE_PROFILE_NO_FRAME_WORK \
+  ::pasture::ProfileSlot ProfileFamily() const override { return ::pasture::FrameProfile::Inherited(); }

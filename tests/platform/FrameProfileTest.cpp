@@ -42,6 +42,14 @@ class SleepyWalker : public Component {
   }
 };
 
+// Declared to have no frame work: its calls take no slot of their own.
+class Inert : public Component {
+  PASTURE_COMPONENT(Inert)
+ public:
+  PASTURE_PROFILE_NO_FRAME_WORK
+  void Update() override { Sleep(5); }
+};
+
 // A system of its own family, working before the components.
 class SleepySystem : public EngineSystem {
  public:
@@ -74,6 +82,7 @@ TEST(FrameProfile, EachCallGoesToItsFamilyAndNestedWorkOnlyToItsOwn) {
   auto* walker = engine.CreateObject("walker")->AddComponent<SleepyWalker>();
   walker->ownMs = 10;
   walker->queryMs = 30;
+  engine.CreateObject("inert")->AddComponent<Inert>();  // called after the walker
   engine.Step(1.0f / 60.0f);  // Start
   engine.Profile().SetEnabled(true);
   for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60.0f);
@@ -83,7 +92,7 @@ TEST(FrameProfile, EachCallGoesToItsFamilyAndNestedWorkOnlyToItsOwn) {
   const double walkers = p.Of(WalkerSlot()).meanMs;
   const double queries = p.Of(QuerySlot()).meanMs;
   const double systems = p.Of(SystemSlot()).meanMs;
-  EXPECT_GE(walkers, 10.0);
+  EXPECT_GE(walkers, 10.0 + 5.0) << "the inert component's call stays with the walker before it";
   EXPECT_LT(walkers, 10.0 + 25.0) << "the query's time was charged to the walkers too";
   EXPECT_GE(queries, 30.0);
   EXPECT_GE(systems, 8.0);
@@ -91,6 +100,11 @@ TEST(FrameProfile, EachCallGoesToItsFamilyAndNestedWorkOnlyToItsOwn) {
   double sum = 0;
   for (int i = 0; i < FrameProfile::SlotCount(); ++i) sum += p.Of(ProfileSlot{static_cast<std::uint8_t>(i)}).meanMs;
   EXPECT_NEAR(sum, p.Frame().meanMs, 1e-6) << "the slots do not add up to the frame";
+  // Per frame: into the engine's own, the system, the walker, its query,
+  // back to the walker, the system again (after the late pass), the engine's
+  // own, and out; the walker's late call stays in its slot, and the inert
+  // component costs no switch.
+  EXPECT_EQ(p.SwitchesPerFrame(), 8.0);
 }
 
 TEST(FrameProfile, FiguresArePerFrameWithTheLargestKept) {

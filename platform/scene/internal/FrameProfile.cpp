@@ -67,6 +67,7 @@ void FrameProfile::SetEnabled(bool on) {
 
 void FrameProfile::Reset() {
   frames_ = 0;
+  switches_ = 0;
   thisFrame_.fill(0);
   sum_.fill(0);
   max_.fill(0);
@@ -80,6 +81,7 @@ ProfileSlot FrameProfile::SwitchSlow(ProfileSlot slot) {
   const std::uint8_t previous = current_;
   if (previous != kIdle) thisFrame_[previous] += std::chrono::duration_cast<std::chrono::nanoseconds>(now - mark_).count();
   mark_ = now;
+  ++switches_;
   current_ = slot.index == kIdle || slot.index < kMaxSlots ? slot.index : std::uint8_t{0};
   return ProfileSlot{previous};
 }
@@ -118,6 +120,10 @@ FrameProfile::Figures FrameProfile::Of(ProfileSlot slot) const {
   if (slot.index >= kMaxSlots) return {};
   const auto i = static_cast<std::size_t>(slot.index);
   return FiguresOf(sum_[i], max_[i], last_[i], frames_);
+}
+
+double FrameProfile::SwitchesPerFrame() const {
+  return frames_ == 0 ? 0.0 : static_cast<double>(switches_) / static_cast<double>(frames_);
 }
 
 FrameProfile::Figures FrameProfile::Frame() const { return FiguresOf(frameSum_, frameMax_, frameLast_, frames_); }
