@@ -17,6 +17,7 @@
 #include "app/lab/HeadlessRun.h"
 #include "app/lab/SaveTool.h"
 #include "app/lab/Screenshot.h"
+#include "platform/files/Json.h"
 
 #include <cstdio>
 #include <iostream>
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!pasture::lab::ParseRunArguments(args, options, error)) return BadArguments(error);
     const auto result = pasture::lab::RunHeadless(options);
-    std::printf("%s\n", result.summary.dump(2).c_str());
+    std::printf("%s\n", pasture::DumpJson(result.summary, 2).c_str());
     return result.failed ? 1 : 0;
   }
   if (command == "shot") {

@@ -11,6 +11,8 @@
 #include "platform/render/Render.h"
 #include "platform/scene/SceneManager.h"
 
+#include "OffscreenRender.h"
+
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -26,13 +28,8 @@ void SandboxAtLevel(benchmark::State& state) {
     Engine engine;
     AddStandardSystems(engine);
     engine.Scenes().SetWaitForLoads(true);
-    std::string why;
-    auto renderer = RenderSystem::CreateOffscreen(1920, 1080, &why);
-    if (!renderer) {
-      state.SkipWithError(("no offscreen rendering: " + why).c_str());
-    } else {
-      renderer->SetRenderEveryFrame(false);
-      auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
+    auto* render = bench::AddOffscreenRender(engine, state, 1920, 1080, true);
+    if (render != nullptr) {
       if (engine.Scenes().LoadNow("Sandbox") == nullptr) {
         state.SkipWithError("Sandbox did not load");
       } else {

@@ -11,6 +11,8 @@
 #include "platform/render/Render.h"
 #include "platform/scene/SceneManager.h"
 
+#include "OffscreenRender.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -49,15 +51,11 @@ void RenderView(benchmark::State& state) {
   {
     Engine engine;
     AddStandardSystems(engine);
-    std::string why;
-    auto renderer = RenderSystem::CreateOffscreen(width, height, &why);
-    if (!renderer) {
-      state.SkipWithError(("no offscreen rendering: " + why).c_str());
+    auto* render = bench::AddOffscreenRender(engine, state, width, height, true);
+    if (render == nullptr) {
       log::SetEchoEnabled(true);
       return;
     }
-    renderer->SetRenderEveryFrame(false);
-    auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
     engine.Scenes().LoadFromText("RenderBench", BenchScene());
     engine.Step(1.0f / 60.0f);
     std::vector<std::uint8_t> pixels;

@@ -38,7 +38,7 @@ struct SaveData {
   /// The record with every key, in the file's order.
   Json ToJson() const;
   /// The record as the save file holds it: compact JSON, keys in order.
-  std::string ToCompactJson() const { return ToJson().dump(); }
+  std::string ToCompactJson() const { return DumpJson(ToJson()); }
   /// A stored record read over `_base`: keys in any order; a key that is
   /// missing or of the wrong kind keeps the base's value, arrays of another
   /// length are cut or filled from the base to 12, numbers are clamped to the

@@ -6,10 +6,10 @@
 #include "core/SystemManager.h"
 #include "core/MathHelper.h"
 #include "herding/SheepManager.h"
-#include "herding/WaveSurface.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
+#include "rendering/ActiveWaterSurfaceController.h"
 
 #include <algorithm>
 #include <cmath>
@@ -159,7 +159,7 @@ void ObjectController::OnTriggerStay(const TriggerContact& _contact) {
   if (SystemManager::Instance == nullptr) return;
   const float corrected = SystemManager::Instance->CorrectedFramecount();
   if (corrected - static_cast<float>(prevFramecount) < static_cast<float>(frameInterval)) return;
-  if (WaveSurface* surface = _contact.object->GetComponent<WaveSurface>()) {
+  if (auto* surface = _contact.object->GetComponent<ActiveWaterSurfaceController>()) {
     surface->PutinWater(GetObject().Position(), kRippleVelocity, kRippleSize);
     prevFramecount = static_cast<int>(corrected);
   }

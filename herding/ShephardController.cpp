@@ -4,6 +4,7 @@
 
 #include "core/SystemManager.h"
 #include "herding/SheepManager.h"
+#include "platform/files/Log.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
@@ -35,7 +36,18 @@ void ShephardController::Start() {
   // The sheep's own start does not run: the shepherd waits for no parent.
   EnsureQueue();
   childrenSheep.assign(static_cast<std::size_t>(std::max(childLimit, 0)), nullptr);
-  if (SheepManager* flock = SheepManager::Instance) flock->RegisterObject(*this);
+  if (SheepManager* flock = SheepManager::Instance) {
+    // Every chain and count has one root: a second shepherd is a scene fault.
+    // Counted as a member he would be a sheep that can never be lost.
+    const ObjectController* first = flock->Shephard();
+    if (first != nullptr && first != this && !first->GetObject().IsDestroyed() && first->IsActiveAndEnabled()) {
+      log::Errorf("object \"%s\": a stage has one shepherd, and \"%s\" is it; this one is switched off",
+                  GetObject().Name().c_str(), first->GetObject().Name().c_str());
+      SetEnabled(false);
+      return;
+    }
+    flock->RegisterObject(*this);
+  }
   priority = 0;
   applySmoothTurn = false;
   SetAnimation(kMotionWalking, 1.0f);

@@ -8,7 +8,10 @@
 
 #include <glm/mat3x3.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace pasture {
 
@@ -26,6 +29,14 @@ Mat4 WorldOf(const Object& o) {
   return m;
 }
 
+// Every sheep of a flock is made of the same pieces: they share one mesh, so
+// that the device can draw them together. Held weakly: the mesh dies with the
+// last renderer that draws it.
+std::map<std::string, std::weak_ptr<const Mesh>>& SharedMeshes() {
+  static std::map<std::string, std::weak_ptr<const Mesh>> meshes;
+  return meshes;
+}
+
 }  // namespace
 
 void RigidSkinRenderer::Fields(FieldVisitor& v) {
@@ -33,18 +44,38 @@ void RigidSkinRenderer::Fields(FieldVisitor& v) {
   v("pieces", pieces);
 }
 
+void RigidSkinRenderer::OnLoaded() {
+  Renderer::OnLoaded();
+  DrawnMesh();
+}
+
 bool RigidSkinRenderer::Assemble() {
-  MeshData data;
-  sources_.clear();
+  std::string key;
+  pieceBounds_.clear();
+  std::vector<std::shared_ptr<const Mesh>> sources;
   for (const Piece& p : pieces) {
     auto mesh = MeshLibrary::Instance().Get(p.mesh);
     if (!mesh) {
       log::Errorf("object \"%s\": RigidSkinRenderer has no mesh \"%s\"", GetObject().Name().c_str(), p.mesh.c_str());
       return false;
     }
-    const MeshData& d = mesh->Data();
+    pieceBounds_.push_back(mesh->GetBounds());
+    sources.push_back(std::move(mesh));
+    key += p.mesh;
+    key += '\n';
+  }
+  if (pieces.size() > std::numeric_limits<std::uint16_t>::max()) {
+    log::Errorf("object \"%s\": RigidSkinRenderer has more pieces than a vertex can name", GetObject().Name().c_str());
+    return false;
+  }
+  matrices_.assign(pieces.size(), Mat4(1.0f));
+  std::weak_ptr<const Mesh>& shared = SharedMeshes()[key];
+  mesh_ = shared.lock();
+  if (mesh_) return true;
+  MeshData data;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const MeshData& d = sources[i]->Data();
     const auto base = static_cast<std::uint32_t>(data.positions.size());
-    sources_.push_back({mesh, base});
     data.positions.insert(data.positions.end(), d.positions.begin(), d.positions.end());
     data.normals.insert(data.normals.end(), d.normals.begin(), d.normals.end());
     if (d.colors.empty()) {
@@ -52,10 +83,12 @@ bool RigidSkinRenderer::Assemble() {
     } else {
       data.colors.insert(data.colors.end(), d.colors.begin(), d.colors.end());
     }
-    for (std::uint32_t i : d.indices) data.indices.push_back(base + i);
+    data.pieces.insert(data.pieces.end(), d.positions.size(), static_cast<std::uint16_t>(i));
+    for (std::uint32_t k : d.indices) data.indices.push_back(base + k);
   }
-  mesh_ = std::make_shared<Mesh>(GetObject().Name() + "/RigidSkin", std::move(data));
-  mesh_->dynamic = true;
+  auto mesh = std::make_shared<Mesh>("RigidSkin", std::move(data));
+  shared = mesh;
+  mesh_ = std::move(mesh);
   return true;
 }
 
@@ -63,34 +96,64 @@ void RigidSkinRenderer::Pose() {
   if (!mesh_ && !failed_) failed_ = !Assemble();
   if (!mesh_) return;
   const Mat4 toLocal = glm::inverse(WorldOf(GetObject()));
-  MeshData& out = mesh_->Edit();
-  for (std::size_t i = 0; i < sources_.size(); ++i) {
+  Vec3 lo(std::numeric_limits<float>::max());
+  Vec3 hi(-std::numeric_limits<float>::max());
+  for (std::size_t i = 0; i < matrices_.size(); ++i) {
     const Object* bone = pieces[i].bone.Get();
-    const Mat4 m = bone != nullptr ? toLocal * WorldOf(*bone) : Mat4(1.0f);
-    const glm::mat3 linear(m);
-    // A part squashed flat (a closed eye) has no inverse; its own axes then
-    // serve for the normals, which only shade a sliver.
-    const glm::mat3 normalMatrix =
-        std::abs(glm::determinant(linear)) > 1e-9f ? glm::transpose(glm::inverse(linear)) : linear;
-    const MeshData& src = sources_[i].mesh->Data();
-    const std::uint32_t base = sources_[i].firstVertex;
-    for (std::size_t k = 0; k < src.positions.size(); ++k) {
-      out.positions[base + k] = mat4::MultiplyPoint3x4(m, src.positions[k]);
-      const Vec3 n = normalMatrix * src.normals[k];
-      const float len = glm::length(n);
-      out.normals[base + k] = len > 1e-12f ? n / len : src.normals[k];
-    }
+    const Mat4& m = matrices_[i] = bone != nullptr ? toLocal * WorldOf(*bone) : Mat4(1.0f);
+    const Bounds& b = pieceBounds_[i];
+    const Vec3 center = mat4::MultiplyPoint3x4(m, b.center);
+    const glm::mat3 a(m);
+    const Vec3 extents = glm::abs(a[0]) * b.extents.x + glm::abs(a[1]) * b.extents.y + glm::abs(a[2]) * b.extents.z;
+    lo = glm::min(lo, center - extents);
+    hi = glm::max(hi, center + extents);
   }
-  mesh_->Touch();
+  bounds_ = matrices_.empty() ? Bounds{} : Bounds{(lo + hi) * 0.5f, (hi - lo) * 0.5f};
 }
 
-std::shared_ptr<const Mesh> RigidSkinRenderer::DrawnMesh() {
+void RigidSkinRenderer::PoseIfStale() {
   const std::uint64_t frame = render::RenderedFrame();
   if (frame != posedFrame_ || !mesh_) {
     posedFrame_ = frame;
     Pose();
   }
+}
+
+std::shared_ptr<const Mesh> RigidSkinRenderer::DrawnMesh() {
+  if (!mesh_ && !failed_) failed_ = !Assemble();
   return mesh_;
+}
+
+std::span<const Mat4> RigidSkinRenderer::PieceMatrices() {
+  PoseIfStale();
+  return matrices_;
+}
+
+Bounds RigidSkinRenderer::DrawnBounds(const Mesh& /*mesh*/) {
+  PoseIfStale();
+  return bounds_;
+}
+
+MeshData RigidSkinRenderer::PosedData() {
+  PoseIfStale();
+  MeshData out;
+  if (!mesh_) return out;
+  out = mesh_->Data();
+  for (std::size_t v = 0; v < out.positions.size(); ++v) {
+    const std::size_t piece = out.pieces.empty() ? 0 : out.pieces[v];
+    if (piece >= matrices_.size()) continue;
+    const Mat4& m = matrices_[piece];
+    const glm::mat3 linear(m);
+    // A part squashed flat (a closed eye) has no inverse; its own axes then
+    // serve for the normals, which only shade a sliver.
+    const glm::mat3 normalMatrix =
+        std::abs(glm::determinant(linear)) > 1e-9f ? glm::transpose(glm::inverse(linear)) : linear;
+    out.positions[v] = mat4::MultiplyPoint3x4(m, out.positions[v]);
+    const Vec3 n = normalMatrix * out.normals[v];
+    const float len = glm::length(n);
+    if (len > 1e-12f) out.normals[v] = n / len;
+  }
+  return out;
 }
 
 }  // namespace pasture

@@ -1,6 +1,11 @@
 // A renderer whose mesh is made of rigid pieces, each riding on one part of an
 // animated model. The sheep's fleece moves with its body, head and tail, yet
 // stays one draw with one material that the game can swap and fade.
+//
+// The pieces' vertices never change: each carries its piece's index, and the
+// graphics device moves it by that piece's matrix, so a flock costs a few
+// matrices per sheep and frame, and sheep that share pieces and a material are
+// drawn together.
 #pragma once
 
 #include "platform/render/Lighting.h"
@@ -9,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -31,19 +37,29 @@ class RigidSkinRenderer : public Renderer {
   std::vector<Piece> pieces;
 
   void Fields(FieldVisitor& v) override;
-  /// The pieces where their bones stand now, posed once per rendered frame.
+  /// Builds the pieces' mesh now, so that the first frame does not.
+  void OnLoaded() override;
+  /// The pieces in their own spaces, one mesh shared by every renderer made
+  /// of the same pieces; the device poses it with PieceMatrices().
   std::shared_ptr<const Mesh> DrawnMesh() override;
-  /// Poses the pieces now (tests, and code that reads the mesh itself).
+  /// Where the pieces' bones stand now, taken once per rendered frame.
+  std::span<const Mat4> PieceMatrices() override;
+  /// The pieces' own bounds carried by their matrices.
+  Bounds DrawnBounds(const Mesh& mesh) override;
+  /// Takes the pieces' matrices now (tests, and code that poses between frames).
   void Pose();
+  /// The vertices where the device puts them, in this object's space (tests
+  /// and tools; allocates).
+  MeshData PosedData();
 
  private:
   bool Assemble();
-  std::shared_ptr<Mesh> mesh_;
-  struct Source {
-    std::shared_ptr<const Mesh> mesh;
-    std::uint32_t firstVertex = 0;
-  };
-  std::vector<Source> sources_;
+  void PoseIfStale();
+  std::shared_ptr<const Mesh> mesh_;
+  /// Each piece's bounds in its bone's space.
+  std::vector<Bounds> pieceBounds_;
+  std::vector<Mat4> matrices_;
+  Bounds bounds_;
   std::uint64_t posedFrame_ = ~std::uint64_t{0};
   bool failed_ = false;
 };

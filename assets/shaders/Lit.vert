@@ -1,5 +1,7 @@
 #version 300 es
 // Lit vertex-coloured meshes: hands world position and normal to the lighting.
+// Instanced (PASTURE_INSTANCED, set by the device): each copy and rigid piece
+// takes its model matrix from the instance matrices.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -16,9 +18,18 @@ out vec4 vColor;
 out vec2 vUv;
 
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef PASTURE_INSTANCED
+  mat4 model = InstanceModel();
+  vec3 normal = InstanceNormalMatrix(model) * aNormal;
+  // A part squashed to nothing keeps its own normal.
+  normal = dot(normal, normal) > 1e-24 ? normal : aNormal;
+#else
+  mat4 model = uModel;
+  vec3 normal = uNormalMatrix * aNormal;
+#endif
+  vec4 world = model * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
-  vNormal = normalize(uNormalMatrix * aNormal);
+  vNormal = normalize(normal);
   vColor = aColor * _Color;
   vUv = aUv;
   gl_Position = uViewProj * world;

@@ -6,6 +6,7 @@ precision highp float;
 in vec2 vNdc;
 
 uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
 uniform vec3 uToSun;
 uniform vec3 uSunColor;
 uniform vec4 _TopColor; // default 0.32 0.58 0.92 1
@@ -30,9 +31,12 @@ float Noise(vec2 p) {
 }
 
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  // The pixel's ray from the eye, from one point of it: under an oblique
+  // near plane (the water's mirror) the near and far planes no longer
+  // bracket the ray, and a point may come out behind the eye (w < 0), which
+  // the homogeneous difference keeps the right way round.
   vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(b.xyz - b.w * uCameraPos);
 
   float h = dir.y;
   vec3 color;

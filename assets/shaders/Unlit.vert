@@ -1,5 +1,6 @@
 #version 300 es
-// Unlit meshes and billboards: colour from vertices, "_Color" and "_MainTex".
+// Unlit meshes and billboards: colour from vertices, "_Color" and "_MainTex"
+// (instanced as Lit is).
 // "_DepthPull" moves each vertex that many world units along its ray towards
 // the eye: its place on the screen stays, only its depth comes nearer, so flat
 // effects lying on the ground are not cut by the ground's bumps.
@@ -19,7 +20,11 @@ out vec2 vUv;
 void main() {
   vColor = aColor * _Color;
   vUv = aUv;
+#ifdef PASTURE_INSTANCED
+  vec4 world = InstanceModel() * vec4(aPosition, 1.0);
+#else
   vec4 world = uModel * vec4(aPosition, 1.0);
+#endif
   if (_DepthPull > 0.0) {
     vec3 toEye = uCameraPos - world.xyz;
     float distance = length(toEye);

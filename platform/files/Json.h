@@ -5,6 +5,8 @@
 // library to platform PUBLIC and every layer above may use this header.
 #pragma once
 
+#include "platform/files/Limits.h"
+
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -15,8 +17,13 @@ namespace pasture {
 using Json = nlohmann::ordered_json;
 
 /// Parses `text`; on failure returns false and puts the reason (with line and
-/// column) in `error`. Never throws.
+/// column, or limits::kMaxJsonDepth passed) in `error`. Never throws.
 bool ParseJson(std::string_view text, Json& out, std::string* error);
+
+/// The value as text (`indent` < 0: compact, as a record is stored). Never
+/// throws: a string that is not UTF-8 (a raw byte quoted in a message about
+/// a damaged file, say) is written with U+FFFD in place of each bad byte.
+std::string DumpJson(const Json& value, int indent = -1);
 
 /// A short description of a value's kind for messages ("a number", "a string").
 const char* JsonKind(const Json& value);

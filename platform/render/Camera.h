@@ -60,6 +60,10 @@ class Camera : public Component {
   bool renderShadows = true;
   /// Swaps front and back faces, for views through a mirror matrix.
   bool invertCulling = false;
+  /// Draws on the device even on frames that are only culled (headless runs
+  /// that draw just their last frame): for helper views whose picture feeds
+  /// state kept across frames, such as the input of a wave simulation.
+  bool drawOnCulledFrames = false;
 
   void Fields(FieldVisitor& v) override;
 

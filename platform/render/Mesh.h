@@ -47,6 +47,10 @@ struct MeshData {
   std::vector<Vec3> normals;
   std::vector<Rgba> colors;
   std::vector<Vec2> uvs;
+  /// Rigid pieces: the piece each vertex rides on, posed on the graphics
+  /// device by the matrix of that piece (see Renderer::PieceMatrices). Empty:
+  /// every vertex belongs to piece 0.
+  std::vector<std::uint16_t> pieces;
   std::vector<std::uint32_t> indices;
   /// Empty: one sub-mesh of every index.
   std::vector<SubMesh> subMeshes;
@@ -67,6 +71,8 @@ class Mesh {
 
   const std::string& Name() const { return name_; }
   const MeshData& Data() const { return data_; }
+  /// The vertex count of the data.
+  std::size_t VertexCount() const { return data_.positions.size(); }
   /// Replaces the data (bounds are recomputed unless fixed by SetBounds).
   void SetData(MeshData data);
   /// Edits the data in place; call Touch() afterwards. Keeping the vectors'

@@ -34,6 +34,8 @@
 
 namespace pasture {
 
+class Camera;
+
 namespace render {
 class Device;
 struct FrameState;
@@ -122,6 +124,15 @@ class DrawSubmitter {
  public:
   virtual ~DrawSubmitter() = default;
   virtual void SubmitDraws(RenderSystem& renderer) = 0;
+};
+
+/// A component that must act just before a camera draws (a mirror view that
+/// flips the winding only while its own camera draws): every active one is
+/// called before each camera, OnCameraRendered follows after it.
+class CameraRenderListener {
+ public:
+  virtual ~CameraRenderListener() = default;
+  virtual void OnCameraRendering(Camera& camera) = 0;
 };
 
 /// A frame system that puts its part of the screen overlay together when a

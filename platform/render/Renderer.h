@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ class Renderer : public Component, public ColorTarget {
 
   /// What gets drawn; null draws nothing.
   virtual std::shared_ptr<const Mesh> DrawnMesh() { return nullptr; }
+  /// A mesh of rigid pieces is posed on the graphics device: its vertices stay
+  /// as built, each names its piece (MeshData::pieces), and these are the
+  /// pieces' matrices into this object's space for the frame being rendered.
+  /// Empty: the mesh is drawn as it is.
+  virtual std::span<const Mat4> PieceMatrices() { return {}; }
+  /// Culling bounds of what is drawn, in this object's space.
+  virtual Bounds DrawnBounds(const Mesh& mesh) { return mesh.GetBounds(); }
 
  private:
   void Resolve();

@@ -6,11 +6,11 @@
 #include "core/SystemManager.h"
 #include "herding/SheepManager.h"
 #include "herding/ShephardController.h"
-#include "herding/WaveSurface.h"
 #include "platform/scene/Engine.h"
 #include "platform/render/Lighting.h"
 #include "platform/files/Log.h"
 #include "platform/nav/NavAgent.h"
+#include "rendering/ActiveWaterSurfaceController.h"
 #include "platform/scene/Object.h"
 #include "platform/scene/SceneManager.h"
 
@@ -27,20 +27,6 @@ namespace {
 
 constexpr float k60 = 1.0f / 60;
 constexpr float k30 = 1.0f / 30;
-
-struct Ripple {
-  Vec3 position;
-  float velocity;
-  float size;
-};
-
-class FakeWater final : public WaveSurface {
- public:
-  std::vector<Ripple> ripples;
-  void PutinWater(Vec3 _position, float _velocity, float _size) override {
-    ripples.push_back({_position, _velocity, _size});
-  }
-};
 
 // An actor kind that reports its water effect switch, as the dog will.
 class Wader final : public ObjectController {
@@ -204,7 +190,9 @@ TEST_F(ObjectControllerTest, TheNearestNeighbourPushesByItsOwnRangeAndPower) {
 TEST_F(ObjectControllerTest, WadingRipplesAreSpacedByCorrectedFrames) {
   Object* water = engine.CreateObject("Water");
   water->SetLayer(ObjectController::kWaterLayer);
-  FakeWater* surface = water->AddComponent<FakeWater>();
+  auto* surface = water->AddComponent<ActiveWaterSurfaceController>();
+  // Only the reports are watched: the surface's own frame would take them.
+  surface->SetEnabled(false);
   Object* ground = engine.CreateObject("Ground");
   Wader* dog = Make<Wader>("Dog", {3, 0, 4});
   dog->GetObject().SetLayer(ObjectController::kDogLayer);
@@ -216,17 +204,18 @@ TEST_F(ObjectControllerTest, WadingRipplesAreSpacedByCorrectedFrames) {
   for (int frame = 1; frame <= 20; ++frame) {
     engine.Step(k30);  // two corrected frames each
     dog->movingVector = {0.01f, 0, 0};
-    const std::size_t before = surface->ripples.size();
+    const std::size_t before = surface->list_InputInfo.size();
     dog->OnTriggerStay(inWater);
     dog->OnTriggerStay(onGround);
     sheep->OnTriggerStay(inWater);  // standing: no ripple
-    if (surface->ripples.size() > before) rippleFrames.push_back(frame);
+    if (surface->list_InputInfo.size() > before) rippleFrames.push_back(frame);
   }
   EXPECT_EQ(rippleFrames, (std::vector<int>{5, 10, 15, 20}));
-  ASSERT_FALSE(surface->ripples.empty());
-  EXPECT_EQ(surface->ripples[0].position, Vec3(3, 0, 4));
-  EXPECT_EQ(surface->ripples[0].velocity, -0.05f);
-  EXPECT_EQ(surface->ripples[0].size, 0.25f);
+  ASSERT_FALSE(surface->list_InputInfo.empty());
+  EXPECT_EQ(surface->list_InputInfo[0].x, 3.0f);
+  EXPECT_EQ(surface->list_InputInfo[0].y, 4.0f);
+  EXPECT_EQ(surface->list_InputInfo[0].velocity, -0.05f);
+  EXPECT_EQ(surface->list_InputInfo[0].size, 0.25f);
   EXPECT_EQ(dog->effects, std::vector<bool>(4, true)) << "the dog splashes with each ripple";
   EXPECT_TRUE(sheep->effects.empty());
 

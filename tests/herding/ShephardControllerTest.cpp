@@ -42,6 +42,24 @@ TEST_F(ShephardControllerTest, RegistersAsTheRootOfEveryChain) {
   EXPECT_FLOAT_EQ(shephard->currentSpeed, shephard->walkingSpeed);
 }
 
+class TwoShepherdsTest : public FlockTest {};
+
+TEST_F(TwoShepherdsTest, ASecondShepherdIsReportedAndSwitchedOffAndTheCountsStay) {
+  FlockSceneSpec spec;
+  spec.sheep = {{2, 0, -2}, {-2, 0, -2}};
+  spec.objects = {R"({"name": "Shephard2", "layer": 11, "position": [5, 0, 0], "components": [
+      {"type": "NavMeshAgent", "updatePosition": false}, {"type": "Animator", "controller": "Shepherd"},
+      {"type": "ShephardController"}]})"};
+  Load(spec);
+  auto* second = engine.FindObject("Shephard2")->GetComponent<ShephardController>();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(flock->Shephard(), shephard);
+  EXPECT_FALSE(second->Enabled());
+  EXPECT_EQ(flock->TotalSheepCount(), 2) << "the second shepherd is no sheep";
+  ASSERT_EQ(capture.Errors().size(), 1u);
+  EXPECT_NE(capture.Errors()[0].find("a stage has one shepherd"), std::string::npos) << capture.Errors()[0];
+}
+
 TEST_F(ShephardControllerTest, WalksTheRouteAtTheSpeedsItsPointsSet) {
   shephard->AddPathes(route);
   for (const auto& r : route) EXPECT_FALSE(r) << "each marker is consumed";

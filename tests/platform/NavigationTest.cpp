@@ -316,6 +316,7 @@ TEST(NavMesh, BadInputIsReported) {
       {"walkable flags", [](NavGeometry& g) { g.walkable.assign(3, 1); }, fine, "walkable flags"},
       {"not finite", [](NavGeometry& g) { g.vertices[2].y = NAN; }, fine, "vertex 2"},
       {"degenerate", [](NavGeometry& g) { for (Vec3& v : g.vertices) v.z = 0; }, fine, "degenerate"},
+      {"a vertex a billion units out", [](NavGeometry& g) { g.vertices[1].x = 1e9f; }, fine, "tiles, more than"},
       {"nothing walkable", [](NavGeometry& g) { g.walkable.assign(g.TriangleCount(), 0); }, fine, "nothing walkable"},
       {"upside down", [](NavGeometry& g) { for (size_t i = 0; i < g.indices.size(); i += 3) std::swap(g.indices[i], g.indices[i + 1]); }, fine, "nothing walkable"},
       {"cell size", none, [](NavBuildSettings& s) { s.cellSize = 0; }, "cellSize"},

@@ -134,6 +134,15 @@ def shots(table):
             for sid, name, fields in table]
 
 
+def graphic_manager(*settings):
+    """The fog and bloom on the camera's object: the GraphicManager with the
+    fields of the given dictionaries (fog, bloom) over its defaults."""
+    component = {"type": "GraphicManager"}
+    for s in settings:
+        component.update(s)
+    return component
+
+
 def resolution_manager():
     return {"name": "ResolutionManager", "components": [{"type": "ResolutionManager", "camera3D": "camera"}]}
 

@@ -93,6 +93,13 @@ SHEEP_FAR = [(-15.5, -54.0), (16.0, -45.0), (16.5, -30.0), (-16.0, -33.0), (-15.
 # The meadow stages' sky, turned so that its hills stand behind the goal.
 SKY_ROTATION = 35
 
+# --- fog and bloom -----------------------------------------------------------------
+# A sunny meadow: a light blue haze over the far fields and the sky's hills
+# (the near walk stays clear), and a gentle glow on the bright sky and water.
+HAZE = {"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 30, "Fog_DistanceEnd": 210,
+        "Fog_NoiseMultiplyDistance": 0.6, "Fog_Color": [0.8, 0.88, 0.95, 0.5]}
+GLOW = {"apply_Blooming": True, "BL_Threashold": 0.8, "BL_Intensity": 0.5, "BL_Saturation": 0.6}
+
 # --- objects -------------------------------------------------------------------
 SCENE = kit.Scene()
 add = SCENE.add
@@ -110,7 +117,8 @@ def build():
     # The camera is directed by shots: an opening turn round the shepherd
     # while nobody may play yet, then the follow shot; volumes along the walk
     # change the view at the river, on the hill and before the goal.
-    add(kit.main_camera(ground(0, -80, 14), [45, 0, 0], 42, 250, ["shotOpening", "shotFollow"]))
+    camera = add(kit.main_camera(ground(0, -80, 14), [45, 0, 0], 42, 250, ["shotOpening", "shotFollow"]))
+    camera["components"].append(kit.graphic_manager(HAZE, GLOW))
     cameras()
     add(kit.resolution_manager())
     add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
@@ -145,8 +153,7 @@ def build():
          "collider": True}]})
     add({"prefab": "Bridge", "name": "Bridge", "position": [BRIDGE_X, 0.02, -BRIDGE_HALF_LENGTH],
          "scale": [BRIDGE_WIDEN, 1, BRIDGE_SCALE]})
-    add({"prefab": "Water", "name": "River", "position": [0, -0.38, 0.0],
-         "scale": [8.2, 1, round((2 * RIVER_HALF + 2 * RIVER_BANK + 5.0) / 10, 2)]})
+    river()
 
     # Areas with their route markers and respawn points.
     area_ids = []
@@ -175,6 +182,39 @@ def build():
     dressing()
     screens()
     tutorial()
+
+
+# --- the river's water -------------------------------------------------------------
+# One plane of water mirrors the stage. About the crossing, where the flock
+# and the dog come near the banks, the water ripples behind whoever wades
+# (its trigger box covers the wet foot of the banks, under the bridge's deck);
+# up and down the stream it is plain scrolling water.
+WATER_LEVEL = -0.38
+WATER_HALF_WIDTH = round((2 * RIVER_HALF + 2 * RIVER_BANK + 5.0) / 2, 2)
+WAVES_X = (-12.0, 18.0)              # the stretch with waves
+# Layers the mirror leaves out: the water itself and the wave input quads.
+REFLECTION_MASK = 0xFFFFFFFF & ~(1 << 4) & ~(1 << 13)
+
+
+def river():
+    add({"name": "WaterSurfaceManager", "components": [
+        {"type": "WaterSurfaceManager", "subCamera": "reflectionCamera", "mat_ActiveWaterSurface": "WaterSurface",
+         "mat_PassiveWaterSurface": "WaterPassive", "surfacePosition": [0, WATER_LEVEL, 0]}],
+        "children": [{"id": "reflectionCamera", "name": "ReflectionCamera", "active": False, "components": [
+            {"type": "Camera", "depth": -1, "cullingMask": REFLECTION_MASK, "renderShadows": False},
+            {"type": "SubCameraController"}]}]})
+    x0, x1 = WAVES_X
+    add({"name": "River", "layer": 4, "position": [(x0 + x1) / 2, WATER_LEVEL, 0.0],
+         "scale": [(x1 - x0) / 2, 1, WATER_HALF_WIDTH], "components": [
+             {"type": "BoxCollider", "isTrigger": True, "size": [2, 0.9, 2], "center": [0, -0.3, 0]},
+             {"type": "ActiveWaterSurfaceController"}]})
+    # The plain stretches: the surface model spans 10 units.
+    for name, a, b in (("RiverWest", -WIDTH / 2 - 1, x0), ("RiverEast", x1, WIDTH / 2 + 1)):
+        add({"name": name, "layer": 4, "position": [(a + b) / 2, WATER_LEVEL, 0.0],
+             "scale": [(b - a) / 10, 1, WATER_HALF_WIDTH / 5], "components": [
+                 {"type": "MeshRenderer", "mesh": "Water/Surface", "materials": ["WaterPassive"],
+                  "castShadows": False, "receiveShadows": False},
+                 {"type": "PassiveWaterSurfaceController"}]})
 
 
 # --- the screens -----------------------------------------------------------------

@@ -2,6 +2,7 @@
 // cache layers, then lets the tile cache turn those into Detour polygons. The
 // layers stay in the cache so that obstacles can rebuild single tiles later.
 #include "platform/files/Log.h"
+#include "platform/files/Limits.h"
 #include "platform/nav/internal/NavMeshImpl.h"
 
 #include <recastnavigation/DetourCommon.h>
@@ -115,6 +116,15 @@ bool CheckGeometry(const NavGeometry& g, const NavBuildSettings& s, std::string&
   if (bmax[0] - bmin[0] < s.cellSize || bmax[2] - bmin[2] < s.cellSize) {
     reason = Format("geometry spans %g x %g on the ground, less than one cell (%g): degenerate",
                     double(bmax[0] - bmin[0]), double(bmax[2] - bmin[2]), double(s.cellSize));
+    return false;
+  }
+  // A grid of this many tiles would take more memory than a phone has (and a
+  // vertex a billion units out makes it); no stage comes near.
+  const double tiles = std::ceil(double(bmax[0] - bmin[0]) / (double(s.cellSize) * s.tileSize)) *
+                       std::ceil(double(bmax[2] - bmin[2]) / (double(s.cellSize) * s.tileSize));
+  if (tiles > double(limits::kMaxNavTiles)) {
+    reason = Format("geometry spans %g x %g on the ground: %.0f tiles, more than %ld", double(bmax[0] - bmin[0]),
+                    double(bmax[2] - bmin[2]), tiles, limits::kMaxNavTiles);
     return false;
   }
   if ((bmax[1] - bmin[1]) / s.cellHeight >= float(RC_SPAN_MAX_HEIGHT)) {

@@ -34,6 +34,7 @@ void Camera::Fields(FieldVisitor& v) {
   v("rect", rect);
   v("renderShadows", renderShadows);
   v("invertCulling", invertCulling);
+  v("drawOnCulledFrames", drawOnCulledFrames);
 }
 
 void Camera::SetTargetTexture(RenderTexturePtr target) {

@@ -57,6 +57,9 @@ void Submit(Device& dev, const Candidate& c) {
   item.material = c.material;
   item.model = c.model;
   item.receiveShadows = c.receiveShadows;
+  item.instanceStart = c.matrixStart;
+  item.instanceStride = c.stride;
+  item.instances = c.instances;
   dev.Draw(item);
 }
 
@@ -121,7 +124,7 @@ void DrawCamera(Device& dev, const FrameState& f, const Camera& camera, const Ca
   dev.SetView(vp, light);
 
   const RenderTexture* color = camera.TargetTexture().get();
-  for (const Candidate& c : f.opaque) Submit(dev, c);
+  for (const Candidate& c : f.opaqueDraws) Submit(dev, c);
   RunCommands(dev, camera, CameraEvent::AfterOpaque, color);
   if (camera.clearFlags == CameraClear::Skybox && settings != nullptr) {
     if (const MaterialPtr sky = settings->SkyMaterial()) dev.DrawSky(*sky);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace pasture::render {
 namespace {
@@ -85,9 +86,15 @@ struct Bounded {
   Mat4 model{1.0f};
   Vec3 center{0.0f};
   Vec3 extents{0.0f};
+  /// The world matrices of a mesh of rigid pieces, already in
+  /// FrameState::matrices; 0 pieces: the model alone.
+  std::uint32_t matrixStart = 0;
+  std::uint32_t pieces = 0;
 };
 
 void AddCandidate(FrameState& f, const CameraView& v, const Bounded& b, bool cast, bool receive, bool visible) {
+  const bool opaque = !b.material->IsTransparent();
+  if (!visible && !(cast && opaque)) return;
   Candidate c;
   c.mesh = b.mesh;
   c.range = b.range;
@@ -99,9 +106,18 @@ void AddCandidate(FrameState& f, const CameraView& v, const Bounded& b, bool cas
   c.center = b.center;
   c.radius = glm::length(b.extents);
   c.distance = glm::dot(b.center - v.eye, v.forward);
-  if (cast && !b.material->IsTransparent()) f.casters.push_back(c);
+  c.mirrored = glm::determinant(glm::mat3(b.model)) < 0.0f;
+  if (b.pieces > 0) {
+    c.matrixStart = b.matrixStart;
+    c.stride = b.pieces;
+  } else {
+    c.matrixStart = static_cast<std::uint32_t>(f.matrices.size());
+    c.stride = 1;
+    f.matrices.push_back(b.model);
+  }
+  if (cast && opaque) f.casters.push_back(c);
   if (!visible) return;
-  if (b.material->IsTransparent()) {
+  if (!opaque) {
     c.distance = glm::length(b.center - v.eye);
     f.transparent.push_back(c);
   } else {
@@ -118,13 +134,21 @@ void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, R
     Bounded b;
     b.mesh = mesh.get();
     b.model = WorldMatrix(o);
-    WorldBounds(mesh->GetBounds(), b.model, b.center, b.extents);
+    // Culled on its bounds alone: nothing is posed for a renderer that
+    // neither the camera nor the light needs.
+    WorldBounds(r->DrawnBounds(*mesh), b.model, b.center, b.extents);
     const bool visible = v.frustum.SeesBox(b.center, b.extents);
     if (visible) {
       r->MarkVisible(frame);
     } else {
       ++stats.culled;
       if (!r->castShadows) continue;
+    }
+    const std::span<const Mat4> pieces = r->PieceMatrices();
+    if (!pieces.empty()) {
+      b.matrixStart = static_cast<std::uint32_t>(f.matrices.size());
+      b.pieces = static_cast<std::uint32_t>(pieces.size());
+      for (const Mat4& m : pieces) f.matrices.push_back(b.model * m);
     }
     const std::size_t slots = std::max(r->MaterialCount(), mesh->SubMeshCount());
     for (std::size_t i = 0; i < slots; ++i) {
@@ -290,18 +314,61 @@ void CollectCandidates(FrameState& f, const Camera& camera, const CameraView& v,
   f.opaque.clear();
   f.transparent.clear();
   f.casters.clear();
+  f.matrices.clear();
+  f.drawMatrices.clear();
+  f.opaqueDraws.clear();
+  f.casterDraws.clear();
   CollectRenderers(f, v, frame, stats);
   CollectGeometry(f, v);
   CollectQueued(f, camera, v);
   CollectBillboards(f, camera, v);
-  // Opaque front to back within a queue (less overdraw); transparent back to front.
-  std::sort(f.opaque.begin(), f.opaque.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.queue != b.queue) return a.queue < b.queue;
-    return a.distance < b.distance;
-  });
+  BatchCandidates(f, f.opaque, f.opaqueDraws, true);
+  // Transparent back to front, one by one: blending needs their order.
   std::sort(f.transparent.begin(), f.transparent.end(), [](const Candidate& a, const Candidate& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     return a.distance > b.distance;
+  });
+  for (Candidate& c : f.transparent) {
+    const auto start = static_cast<std::uint32_t>(f.drawMatrices.size());
+    f.drawMatrices.insert(f.drawMatrices.end(), f.matrices.begin() + c.matrixStart,
+                          f.matrices.begin() + c.matrixStart + c.stride);
+    c.matrixStart = start;
+    c.instances = 1;
+  }
+}
+
+void BatchCandidates(FrameState& f, std::vector<Candidate>& in, std::vector<Candidate>& out, bool byMaterial) {
+  // Grouped by what one draw can share (ids, not addresses, so that the
+  // order is the same from run to run), each group front to back.
+  auto key = [byMaterial](const Candidate& c) {
+    return std::make_tuple(byMaterial ? c.queue : 0, byMaterial ? c.material->Id() : 0, c.mesh->Id(), c.range.indexStart,
+                           c.range.indexCount, c.stride, c.mirrored, byMaterial && c.receiveShadows);
+  };
+  std::sort(in.begin(), in.end(), [&](const Candidate& a, const Candidate& b) {
+    const auto ka = key(a);
+    const auto kb = key(b);
+    if (ka != kb) return ka < kb;
+    return a.distance < b.distance;
+  });
+  const std::size_t firstOut = out.size();
+  for (std::size_t i = 0; i < in.size();) {
+    std::size_t end = i + 1;
+    while (end < in.size() && key(in[end]) == key(in[i])) ++end;
+    Candidate batch = in[i];
+    batch.matrixStart = static_cast<std::uint32_t>(f.drawMatrices.size());
+    batch.instances = static_cast<std::uint32_t>(end - i);
+    for (std::size_t k = i; k < end; ++k) {
+      const Candidate& c = in[k];
+      f.drawMatrices.insert(f.drawMatrices.end(), f.matrices.begin() + c.matrixStart,
+                            f.matrices.begin() + c.matrixStart + c.stride);
+    }
+    out.push_back(batch);
+    i = end;
+  }
+  // Opaque front to back within a queue (less overdraw), by each batch's nearest.
+  std::sort(out.begin() + static_cast<std::ptrdiff_t>(firstOut), out.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    return a.distance < b.distance;
   });
 }
 

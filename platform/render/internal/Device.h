@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ struct DrawItem {
   const Material* material = nullptr;
   int pass = 0;
   Mat4 model{1.0f};
+  /// Instanced: `instances` copies, each posed by the `instanceStride`
+  /// matrices from `instanceStart + copy * instanceStride` of the frame's
+  /// instance matrices (one per rigid piece; vertices name theirs), in place
+  /// of `model`. 0 instances: one copy posed by `model`.
+  std::uint32_t instanceStart = 0;
+  std::uint32_t instanceStride = 1;
+  std::uint32_t instances = 0;
   bool receiveShadows = true;
   /// Overlay rectangles: "_MainTex" and "_Color" for this draw only.
   const Texture* mainTexture = nullptr;
@@ -74,6 +82,9 @@ class Device {
   virtual void FinishTarget(const RenderTexture* color) = 0;
 
   virtual void SetView(const ViewParams& view, const LightParams& light) = 0;
+  /// The world matrices that instanced draws read, for the camera being
+  /// drawn (its shadow map included); they stay valid until the next call.
+  virtual void SetInstanceMatrices(std::span<const Mat4> matrices) = 0;
   virtual void Draw(const DrawItem& item) = 0;
   /// Sky behind everything drawn so far (depth test against the far plane).
   virtual void DrawSky(const Material& sky) = 0;
@@ -81,7 +92,7 @@ class Device {
   /// Shadow map: draws depth only from the light's view into a map of `size`;
   /// the map is then sampled by Draw through the LightParams.
   virtual void BeginShadowMap(int size, const Mat4& lightViewProjection, float slopeBias) = 0;
-  virtual void DrawShadowCaster(const Mesh& mesh, SubMesh range, const Mat4& model, bool twoSided) = 0;
+  virtual void DrawShadowCaster(const DrawItem& item, bool twoSided) = 0;
   virtual void EndShadowMap() = 0;
 
   /// Immediate full-screen pass into `dest` (null: the final image), then

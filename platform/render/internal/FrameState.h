@@ -25,6 +25,9 @@ namespace render {
 // Per-frame budgets: the vectors below are reserved once to these sizes so a
 // running stage draws without allocating; more is allowed, it just grows.
 constexpr std::size_t kReservedRenderers = 4096;
+// Rigid-piece actors bring a matrix per piece (a sheep has a dozen), and
+// every candidate appears again in the shadow casters.
+constexpr std::size_t kReservedMatrices = 32768;
 constexpr std::size_t kReservedCameras = 16;
 constexpr std::size_t kReservedQueued = 512;
 constexpr std::size_t kReservedBillboards = 4096;
@@ -94,11 +97,22 @@ struct ScreenItem {
   MaterialPtr material;
 };
 
+/// Something to draw: one renderer's sub-mesh, or after batching every
+/// instance of a mesh, range and material that one draw call can take.
 struct Candidate {
   const Mesh* mesh = nullptr;
   SubMesh range;
   const Material* material = nullptr;
   Mat4 model{1.0f};
+  /// Where the world matrices start: in FrameState::matrices while collected,
+  /// in FrameState::drawMatrices once batched.
+  std::uint32_t matrixStart = 0;
+  /// Matrices per instance: 1 for a plain mesh, the piece count for rigid pieces.
+  std::uint32_t stride = 1;
+  /// Instances drawn together (1 until batched).
+  std::uint32_t instances = 1;
+  /// Its model turns winding over (a negative scale): drawn apart.
+  bool mirrored = false;
   float distance = 0.0f;
   int queue = 0;
   bool receiveShadows = true;
@@ -127,6 +141,7 @@ struct FrameState {
   std::vector<float> billboardDistance;
   std::vector<BillboardBatch> billboardBatches;
   std::vector<DrawSubmitter*> submitters;
+  std::vector<CameraRenderListener*> listeners;
   std::vector<std::shared_ptr<Mesh>> billboardMeshes;
   std::size_t billboardMeshesUsed = 0;
   std::vector<ScreenItem> screen;
@@ -134,6 +149,13 @@ struct FrameState {
   std::vector<Candidate> opaque;
   std::vector<Candidate> transparent;
   std::vector<Candidate> casters;
+  /// The world matrices of the candidates as collected, and in the order the
+  /// batched draws read them (what the device receives).
+  std::vector<Mat4> matrices;
+  std::vector<Mat4> drawMatrices;
+  /// The opaque candidates and the shadow casters, batched.
+  std::vector<Candidate> opaqueDraws;
+  std::vector<Candidate> casterDraws;
   MaterialPtr lit;
   MaterialPtr ui;
   std::shared_ptr<Mesh> quad;
@@ -153,9 +175,14 @@ struct FrameState {
     for (std::size_t i = 0; i < kReservedBillboardMeshes; ++i) AddBillboardMesh(kReservedQuadsPerBillboardMesh);
     geometryMeshes.reserve(kReservedQueued);
     submitters.reserve(kReservedQueued);
+    listeners.reserve(kReservedQueued);
     opaque.reserve(kReservedRenderers);
     transparent.reserve(kReservedQueued);
     casters.reserve(kReservedRenderers);
+    matrices.reserve(kReservedMatrices);
+    drawMatrices.reserve(kReservedMatrices);
+    opaqueDraws.reserve(kReservedRenderers);
+    casterDraws.reserve(kReservedRenderers);
     screen.reserve(kReservedQueued);
   }
 
@@ -193,9 +220,15 @@ struct CameraView {
 /// billboards this camera sees (renderers seen are marked visible in `frame`).
 void CollectCandidates(FrameState& f, const Camera& camera, const CameraView& v, std::uint64_t frame,
                        RenderStats& stats);
+/// Sorts candidates into batches: runs of one mesh, range, material and
+/// stride become one instanced draw in `out`, their matrices copied in order to
+/// the end of `f.drawMatrices`; batches keep their nearest member's distance
+/// and come out sorted by queue, then front to back.
+void BatchCandidates(FrameState& f, std::vector<Candidate>& in, std::vector<Candidate>& out, bool byMaterial);
 /// The sun's light and ambient light, and its shadow map drawn when the sun
-/// and the camera want shadows.
-LightParams LightAndShadows(Device& dev, const FrameState& f, const Camera& camera, const CameraView& v,
+/// and the camera want shadows. Hands the device the frame's draw matrices
+/// (the casters' batched here, the camera's by CollectCandidates).
+LightParams LightAndShadows(Device& dev, FrameState& f, const Camera& camera, const CameraView& v,
                             const RenderSettings* settings, Light* sun, RenderStats& stats);
 /// Clears the camera's target and draws into it: opaque candidates, sky,
 /// transparent candidates, with the camera's command buffers between them.

@@ -81,6 +81,7 @@ GlDevice::~GlDevice() {
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &dummyShadow_);
   glDeleteVertexArrays(1, &emptyVao_);
+  if (matrixTexture_ != 0) glDeleteTextures(1, &matrixTexture_);
   glFinish();
   SetTracking(false);
 }
@@ -113,27 +114,135 @@ void GlDevice::BeginFrame(int screenWidth, int screenHeight) {
   }
 }
 
+namespace {
+
+GLsizei IndexCount(const DrawItem& item) { return static_cast<GLsizei>(item.range.indexCount); }
+const void* IndexOffset(const DrawItem& item) {
+  return reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.range.indexStart) * sizeof(std::uint32_t));
+}
+
+}  // namespace
+
+void GlDevice::SetInstanceMatrices(std::span<const Mat4> matrices) {
+  instanceMatrices_ = matrices;
+  if (matrices.empty()) return;
+  GLint maxSize = 2048;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  const auto perRow = static_cast<std::size_t>(kMatricesPerRow);
+  const std::size_t capacity = perRow * static_cast<std::size_t>(std::max(maxSize, 1));
+  // Beyond what one texture holds the draws that reach past it fall back
+  // to drawing one by one (see DrawInstances).
+  if (matrices.size() > capacity) instanceMatrices_ = matrices.first(capacity);
+  const int rows = static_cast<int>((instanceMatrices_.size() + perRow - 1) / perRow);
+  glActiveTexture(GL_TEXTURE0 + kMatrixUnit);
+  if (matrixTexture_ == 0 || rows > matrixRows_) {
+    if (matrixTexture_ != 0) glDeleteTextures(1, &matrixTexture_);
+    // Grown in steps, so that a flock that grows re-creates it rarely.
+    matrixRows_ = std::min(std::max({rows, matrixRows_ * 2, 16}), std::max(maxSize, 1));
+    glGenTextures(1, &matrixTexture_);
+    glBindTexture(GL_TEXTURE_2D, matrixTexture_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA32F, kMatricesPerRow * 4, matrixRows_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  } else {
+    glBindTexture(GL_TEXTURE_2D, matrixTexture_);
+  }
+  const auto* data = reinterpret_cast<const float*>(instanceMatrices_.data());
+  const std::size_t full = instanceMatrices_.size() / perRow;
+  const std::size_t rest = instanceMatrices_.size() % perRow;
+  if (full > 0) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kMatricesPerRow * 4, static_cast<GLsizei>(full), GL_RGBA, GL_FLOAT, data);
+  }
+  if (rest > 0) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(full), static_cast<GLsizei>(rest * 4), 1, GL_RGBA,
+                    GL_FLOAT, data + full * perRow * 16);
+  }
+}
+
+void GlDevice::SetInstancing(const Program& p, const DrawItem& item) {
+  if (!p.instanced) return;
+  glActiveTexture(GL_TEXTURE0 + kMatrixUnit);
+  glBindTexture(GL_TEXTURE_2D, matrixTexture_);
+  if (p.b.instanceStart >= 0) glUniform1i(p.b.instanceStart, static_cast<GLint>(item.instanceStart));
+  if (p.b.instanceStride >= 0) glUniform1i(p.b.instanceStride, static_cast<GLint>(item.instanceStride));
+}
+
+namespace {
+
+// The instances' matrices are all there (a draw asking past them is drawn
+// with its model matrix alone).
+bool HasInstances(const DrawItem& item, std::size_t matrices) {
+  return item.instances > 0 && item.instanceStride > 0 &&
+         static_cast<std::uint64_t>(item.instanceStart) +
+                 static_cast<std::uint64_t>(item.instances) * item.instanceStride <=
+             matrices;
+}
+
+}  // namespace
+
+void GlDevice::DrawInstances(const DrawItem& item, Program& p, bool instanced) {
+  const bool hasInstances = HasInstances(item, instanceMatrices_.size());
+  if (instanced && hasInstances) {
+    glDrawElementsInstanced(GL_TRIANGLES, IndexCount(item), GL_UNSIGNED_INT, IndexOffset(item),
+                            static_cast<GLsizei>(item.instances));
+    ++drawCalls;
+    triangles += std::uint64_t{item.range.indexCount / 3} * item.instances;
+    return;
+  }
+  if (!hasInstances || (item.instances == 1 && item.instanceStride == 1)) {
+    glDrawElements(GL_TRIANGLES, IndexCount(item), GL_UNSIGNED_INT, IndexOffset(item));
+    ++drawCalls;
+    triangles += item.range.indexCount / 3;
+    return;
+  }
+  if (item.instanceStride > 1 && !piecesWarned_) {
+    piecesWarned_ = true;
+    log::Warning("render: a mesh of rigid pieces is drawn with a shader that cannot pose them; it stands unposed");
+  }
+  for (std::uint32_t i = 0; i < item.instances; ++i) {
+    const Mat4& model = instanceMatrices_[item.instanceStart + i * item.instanceStride];
+    if (inShadow_) {
+      if (p.b.model >= 0) glUniformMatrix4fv(p.b.model, 1, GL_FALSE, glm::value_ptr(model));
+    } else {
+      SetBuiltins(p, model);
+    }
+    glDrawElements(GL_TRIANGLES, IndexCount(item), GL_UNSIGNED_INT, IndexOffset(item));
+    ++drawCalls;
+    triangles += item.range.indexCount / 3;
+  }
+}
+
+// One copy of a plain mesh goes the plain way: a fetch of its matrix per
+// vertex costs more than a uniform where vertex shading is done in software.
+static bool WantsInstancing(const DrawItem& item, std::size_t matrices) {
+  return HasInstances(item, matrices) && (item.instances > 1 || item.instanceStride > 1);
+}
+
 void GlDevice::Draw(const DrawItem& item) {
   if (item.mesh == nullptr || item.material == nullptr || item.range.indexCount == 0) return;
   const MaterialPass& pass = item.material->Pass(item.pass);
-  Program* p = GetProgram(pass.shader);
+  const bool hasInstances = HasInstances(item, instanceMatrices_.size());
+  Program* p = WantsInstancing(item, instanceMatrices_.size()) ? GetProgram(pass.shader, true) : nullptr;
+  const bool instanced = p != nullptr;
+  if (p == nullptr) p = GetProgram(pass.shader);
   if (p == nullptr) return;
   GpuMesh* mesh = Upload(*item.mesh);
   glUseProgram(p->id);
+  const Mat4& model = hasInstances ? instanceMatrices_[item.instanceStart] : item.model;
   // A mirrored object (a negative scale) turns its winding over as a
-  // mirrored view does.
-  const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.0f;
+  // mirrored view does; a batch holds only one kind.
+  const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
   ApplyState(pass.state, view_.invertCulling != mirrored);
-  SetBuiltins(*p, item.model);
+  SetBuiltins(*p, model);
   if (p->b.shadowsOn >= 0) glUniform1f(p->b.shadowsOn, light_.shadows && item.receiveShadows ? 1.0f : 0.0f);
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, light_.shadows ? shadowTexture_ : dummyShadow_);
   SetMaterial(*p, item.material, item.mainTexture, item.hasTint ? &item.tint : nullptr);
+  SetInstancing(*p, item);
   glBindVertexArray(mesh->vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(item.range.indexCount), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(item.range.indexStart) * sizeof(std::uint32_t)));
-  ++drawCalls;
-  triangles += item.range.indexCount / 3;
+  DrawInstances(item, *p, instanced);
 }
 
 void GlDevice::DrawSky(const Material& sky) {
@@ -184,19 +293,21 @@ void GlDevice::BeginShadowMap(int size, const Mat4& lightViewProjection, float s
   glPolygonOffset(slopeBias, 4.0f);
 }
 
-void GlDevice::DrawShadowCaster(const Mesh& mesh, SubMesh range, const Mat4& model, bool /*twoSided*/) {
-  if (range.indexCount == 0) return;
-  Program* p = GetProgram("ShadowCaster");
+void GlDevice::DrawShadowCaster(const DrawItem& item, bool /*twoSided*/) {
+  if (item.mesh == nullptr || item.range.indexCount == 0) return;
+  const bool hasInstances = HasInstances(item, instanceMatrices_.size());
+  Program* p = WantsInstancing(item, instanceMatrices_.size()) ? GetProgram("ShadowCaster", true) : nullptr;
+  const bool instanced = p != nullptr;
+  if (p == nullptr) p = GetProgram("ShadowCaster");
   if (p == nullptr) return;
-  GpuMesh* g = Upload(mesh);
+  GpuMesh* g = Upload(*item.mesh);
   glUseProgram(p->id);
+  const Mat4& model = hasInstances ? instanceMatrices_[item.instanceStart] : item.model;
   if (p->b.model >= 0) glUniformMatrix4fv(p->b.model, 1, GL_FALSE, glm::value_ptr(model));
   if (p->b.viewProj >= 0) glUniformMatrix4fv(p->b.viewProj, 1, GL_FALSE, glm::value_ptr(shadowViewProj_));
+  SetInstancing(*p, item);
   glBindVertexArray(g->vao);
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(range.indexCount), GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(range.indexStart) * sizeof(std::uint32_t)));
-  ++drawCalls;
-  triangles += range.indexCount / 3;
+  DrawInstances(item, *p, instanced);
 }
 
 void GlDevice::EndShadowMap() {

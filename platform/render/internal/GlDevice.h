@@ -30,7 +30,12 @@ constexpr GLuint kPosition = 0;
 constexpr GLuint kNormal = 1;
 constexpr GLuint kColor = 2;
 constexpr GLuint kUv = 3;
-constexpr int kFloatsPerVertex = 12;
+constexpr GLuint kPiece = 4;
+constexpr int kFloatsPerVertex = 13;
+// Instance matrices live in a float texture, four texels (columns) each,
+// this many to a row; vertex shaders fetch them by instance and piece.
+constexpr GLint kMatrixUnit = 14;
+constexpr int kMatricesPerRow = 256;
 
 struct Uniform {
   int property = -1;  // PropertyId of the name without "[0]"
@@ -46,7 +51,7 @@ struct Builtins {
   GLint model = -1, viewProj = -1, view = -1, proj = -1, invViewProj = -1, normalMatrix = -1, cameraPos = -1,
         time = -1, toSun = -1, sunColor = -1, ambientSky = -1, ambientGround = -1, shadowMatrix = -1,
         shadowMap = -1, shadowParams = -1, shadowNormalBias = -1, shadowsOn = -1, softShadows = -1,
-        screenParams = -1;
+        screenParams = -1, instanceMatrices = -1, instanceStart = -1, instanceStride = -1;
 };
 
 struct Program {
@@ -56,6 +61,9 @@ struct Program {
   std::vector<Uniform> uniforms;  // material-driven
   std::uint64_t lastMaterial = 0;
   std::uint64_t lastVersion = 0;
+  /// Built with PASTURE_INSTANCED: reads its model matrices from the
+  /// instance matrices.
+  bool instanced = false;
 };
 
 struct GpuMesh {
@@ -113,10 +121,11 @@ class GlDevice final : public Device {
     view_ = view;
     light_ = light;
   }
+  void SetInstanceMatrices(std::span<const Mat4> matrices) override;
   void Draw(const DrawItem& item) override;
   void DrawSky(const Material& sky) override;
   void BeginShadowMap(int size, const Mat4& lightViewProjection, float slopeBias) override;
-  void DrawShadowCaster(const Mesh& mesh, SubMesh range, const Mat4& model, bool twoSided) override;
+  void DrawShadowCaster(const DrawItem& item, bool twoSided) override;
   void EndShadowMap() override;
   void Blit(const Texture* source, const RenderTexture* dest, const Material* material, int pass) override;
   void CopyDepth(const RenderTexture& dest) override;
@@ -142,7 +151,13 @@ class GlDevice final : public Device {
   void FreeFinalImage();
 
   // --- programs (GlPrograms.cpp) ---
-  Program* GetProgram(const std::string& shader);
+  /// The shader's program; `instanced` asks for its instanced form, null
+  /// when the shader has none (or does not build).
+  Program* GetProgram(const std::string& shader, bool instanced = false);
+  /// Draws `item`'s instances with `p` (its instanced form, or one draw per
+  /// instance when the shader has none, posed by the instance's first matrix).
+  void DrawInstances(const DrawItem& item, Program& p, bool instanced);
+  void SetInstancing(const Program& p, const DrawItem& item);
   bool ReadUniforms(Program& p, const std::string& vs, const std::string& fs, std::string& why);
   void SetBuiltins(const Program& p, const Mat4& model);
   void SetMaterial(Program& p, const Material* m, const Texture* mainOverride, const Rgba* tint);
@@ -199,6 +214,10 @@ class GlDevice final : public Device {
 
   ViewParams view_;
   LightParams light_;
+  std::span<const Mat4> instanceMatrices_;
+  GLuint matrixTexture_ = 0;
+  int matrixRows_ = 0;
+  bool piecesWarned_ = false;
   std::vector<float> vertexScratch_;
   std::vector<float> uniformScratch_;
   std::vector<std::uint64_t> deadMeshes_, deadTextures_;

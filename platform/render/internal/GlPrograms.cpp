@@ -69,7 +69,45 @@ constexpr NamedBuiltin kBuiltins[] = {{"uModel", &Builtins::model},
                                       {"uShadowNormalBias", &Builtins::shadowNormalBias},
                                       {"uShadowsOn", &Builtins::shadowsOn},
                                       {"uSoftShadows", &Builtins::softShadows},
-                                      {"uScreenParams", &Builtins::screenParams}};
+                                      {"uScreenParams", &Builtins::screenParams},
+                                      {"uInstanceMatrices", &Builtins::instanceMatrices},
+                                      {"uInstanceStart", &Builtins::instanceStart},
+                                      {"uInstanceStride", &Builtins::instanceStride}};
+
+// What a vertex shader that asks for PASTURE_INSTANCED gets: its model matrix
+// from the instance matrices, by instance and by the vertex's piece.
+std::string InstancingPrelude() {
+  return "#define PASTURE_INSTANCED 1\n"
+         "layout(location = 4) in float aPiece;\n"
+         "uniform highp sampler2D uInstanceMatrices;\n"
+         "uniform int uInstanceStart;\n"
+         "uniform int uInstanceStride;\n"
+         "mat4 InstanceModel() {\n"
+         "  int index = uInstanceStart + gl_InstanceID * uInstanceStride + int(aPiece + 0.5);\n"
+         "  ivec2 at = ivec2((index % " + std::to_string(kMatricesPerRow) + ") * 4, index / " +
+         std::to_string(kMatricesPerRow) + ");\n"
+         "  return mat4(texelFetch(uInstanceMatrices, at, 0), texelFetch(uInstanceMatrices, at + ivec2(1, 0), 0),\n"
+         "              texelFetch(uInstanceMatrices, at + ivec2(2, 0), 0),\n"
+         "              texelFetch(uInstanceMatrices, at + ivec2(3, 0), 0));\n"
+         "}\n"
+         // The cofactors: the inverse transpose up to its scale, and defined
+         // for a part squashed flat (a closed eye) too.
+         "mat3 InstanceNormalMatrix(mat4 m) {\n"
+         "  mat3 a = mat3(m);\n"
+         "  mat3 c = mat3(cross(a[1], a[2]), cross(a[2], a[0]), cross(a[0], a[1]));\n"
+         "  return determinant(a) < 0.0 ? -c : c;\n"
+         "}\n";
+}
+
+// Puts the prelude after the #version line; false when the shader does not
+// ask for it.
+bool MakeInstanced(std::string& vs) {
+  if (vs.find("PASTURE_INSTANCED") == std::string::npos) return false;
+  const auto eol = vs.find('\n');
+  if (eol == std::string::npos || vs.compare(0, 8, "#version") != 0) return false;
+  vs.insert(eol + 1, InstancingPrelude());
+  return true;
+}
 
 bool SetBuiltinLocation(Builtins& b, const std::string& name, GLint location) {
   bool builtin = false;
@@ -130,6 +168,7 @@ bool Link(Program& p, const std::string& vs, const std::string& fs, std::string&
   glBindAttribLocation(p.id, kNormal, "aNormal");
   glBindAttribLocation(p.id, kColor, "aColor");
   glBindAttribLocation(p.id, kUv, "aUv");
+  glBindAttribLocation(p.id, kPiece, "aPiece");
   glLinkProgram(p.id);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -148,16 +187,26 @@ bool Link(Program& p, const std::string& vs, const std::string& fs, std::string&
 
 }  // namespace
 
-Program* GlDevice::GetProgram(const std::string& shader) {
-  auto [it, fresh] = programs_.try_emplace(shader);
+Program* GlDevice::GetProgram(const std::string& shader, bool instanced) {
+  auto [it, fresh] = instanced ? programs_.try_emplace(shader + "#instanced") : programs_.try_emplace(shader);
   Program& p = it->second;
   if (!fresh) return p.failed ? nullptr : &p;
   std::string vs;
   std::string fs;
   std::string why;
-  if (!ReadSources(shader, vs, fs, why) || !Link(p, vs, fs, why) || !ReadUniforms(p, vs, fs, why)) {
+  if (!ReadSources(shader, vs, fs, why)) {
     p.failed = true;
     log::Errorf("shader \"%s\": %s", shader.c_str(), why.c_str());
+    return nullptr;
+  }
+  if (instanced && !MakeInstanced(vs)) {
+    p.failed = true;  // drawn one instance at a time instead
+    return nullptr;
+  }
+  p.instanced = instanced;
+  if (!Link(p, vs, fs, why) || !ReadUniforms(p, vs, fs, why)) {
+    p.failed = true;
+    log::Errorf("shader \"%s\"%s: %s", shader.c_str(), instanced ? " (instanced)" : "", why.c_str());
     return nullptr;
   }
   return &p;
@@ -208,6 +257,7 @@ bool GlDevice::ReadUniforms(Program& p, const std::string& vs, const std::string
     p.uniforms.push_back(u);
   }
   if (p.b.shadowMap >= 0) glUniform1i(p.b.shadowMap, kShadowUnit);
+  if (p.b.instanceMatrices >= 0) glUniform1i(p.b.instanceMatrices, kMatrixUnit);
   return true;
 }
 

@@ -264,6 +264,8 @@ GpuMesh* GlDevice::Upload(const Mesh& mesh) {
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
     glEnableVertexAttribArray(kUv);
     glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(10 * sizeof(float)));
+    glEnableVertexAttribArray(kPiece);
+    glVertexAttribPointer(kPiece, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(12 * sizeof(float)));
   } else {
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -281,6 +283,7 @@ GpuMesh* GlDevice::Upload(const Mesh& mesh) {
     v[3] = nr.x, v[4] = nr.y, v[5] = nr.z;
     v[6] = c.r, v[7] = c.g, v[8] = c.b, v[9] = c.a;
     v[10] = uv.x, v[11] = uv.y;
+    v[12] = d.pieces.size() == n ? static_cast<float>(d.pieces[i]) : 0.0f;
   }
   const auto vboBytes = static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float));
   const auto iboBytes = static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t));

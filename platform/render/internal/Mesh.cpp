@@ -27,6 +27,7 @@ void MeshData::Clear() {
   normals.clear();
   colors.clear();
   uvs.clear();
+  pieces.clear();
   indices.clear();
   subMeshes.clear();
 }
@@ -40,6 +41,7 @@ bool MeshData::Validate(std::string* error) const {
   if (!normals.empty() && normals.size() != n) return fail("normals and positions differ in count");
   if (!colors.empty() && colors.size() != n) return fail("colors and positions differ in count");
   if (!uvs.empty() && uvs.size() != n) return fail("uvs and positions differ in count");
+  if (!pieces.empty() && pieces.size() != n) return fail("pieces and positions differ in count");
   if (indices.size() % 3 != 0) return fail("the index count is not a multiple of 3");
   for (std::uint32_t i : indices) {
     if (i >= n) return fail("index " + std::to_string(i) + " is past the " + std::to_string(n) + " vertices");
@@ -291,6 +293,7 @@ void MakeFlat(MeshData& data) {
       flat.normals.push_back(n);
       flat.colors.push_back(data.colors.empty() ? Rgba{} : data.colors[idx[k]]);
       if (!data.uvs.empty()) flat.uvs.push_back(data.uvs[idx[k]]);
+      if (!data.pieces.empty()) flat.pieces.push_back(data.pieces[idx[k]]);
       flat.indices.push_back(static_cast<std::uint32_t>(t * 3 + static_cast<std::size_t>(k)));
     }
   }

@@ -3,6 +3,8 @@
 // unchanged without a GPU.
 #include "platform/render/internal/Device.h"
 
+#include <algorithm>
+
 namespace pasture::render {
 namespace {
 
@@ -16,13 +18,11 @@ class NullDevice final : public Device {
   void Clear(bool, bool, Rgba) override {}
   void FinishTarget(const RenderTexture*) override {}
   void SetView(const ViewParams&, const LightParams&) override {}
-  void Draw(const DrawItem& item) override {
-    ++drawCalls;
-    triangles += item.range.indexCount / 3;
-  }
+  void SetInstanceMatrices(std::span<const Mat4>) override {}
+  void Draw(const DrawItem& item) override { Count(item); }
   void DrawSky(const Material&) override {}
   void BeginShadowMap(int, const Mat4&, float) override {}
-  void DrawShadowCaster(const Mesh&, SubMesh, const Mat4&, bool) override {}
+  void DrawShadowCaster(const DrawItem& item, bool) override { Count(item); }
   void EndShadowMap() override {}
   void Blit(const Texture*, const RenderTexture*, const Material*, int) override {}
   void CopyDepth(const RenderTexture&) override {}
@@ -30,6 +30,15 @@ class NullDevice final : public Device {
   void BeginOverlay(int, int) override {}
   void WaitForIdle() override {}
   bool ReadPixels(const RenderTexture*, std::vector<std::uint8_t>&, int&, int&) override { return false; }
+
+ private:
+  // Counted as the GL device counts them, so that headless runs report the
+  // draws a screen would cost.
+  void Count(const DrawItem& item) {
+    if (item.mesh == nullptr || item.range.indexCount == 0) return;
+    ++drawCalls;
+    triangles += std::uint64_t{item.range.indexCount / 3} * std::max<std::uint32_t>(item.instances, 1);
+  }
 };
 
 }  // namespace

@@ -122,6 +122,7 @@ void Collect(Object& o, FrameState& f) {
     if (!c->Enabled()) continue;
     f.components.push_back(c);
     if (auto* d = dynamic_cast<DrawSubmitter*>(c)) f.submitters.push_back(d);
+    if (auto* l = dynamic_cast<CameraRenderListener*>(c)) f.listeners.push_back(l);
     if (auto* r = dynamic_cast<Renderer*>(c)) {
       f.renderers.push_back(r);
     } else if (auto* cam = dynamic_cast<Camera*>(c)) {
@@ -156,6 +157,7 @@ void RenderSystem::RenderFrame() {
   f.settings.clear();
   f.components.clear();
   f.submitters.clear();
+  f.listeners.clear();
   f.billboardMeshesUsed = 0;
   Engine* engine = Engine::CurrentOrNull();
   if (engine != nullptr) {
@@ -188,7 +190,13 @@ void RenderSystem::RenderFrame() {
   bool anyToFinal = false;
   for (Camera* cam : f.cameras) {
     if (!cam->IsActiveAndEnabled()) continue;
+    for (CameraRenderListener* l : f.listeners) l->OnCameraRendering(*cam);
+    // A helper camera whose picture feeds state kept across frames draws on
+    // the device even when the frame is only culled.
+    render::Device* frameDevice = dev_;
+    if (cam->drawOnCulledFrames) dev_ = device_.get();
     RenderCamera(*cam, settings, sun);
+    dev_ = frameDevice;
     if (!cam->TargetTexture() && !cam->TargetDepth()) anyToFinal = true;
     ++stats_.cameras;
     const ProfileScope drawing(render::DrawingSlot());
@@ -267,8 +275,10 @@ bool RenderSystem::ReadPixels(const RenderTexturePtr& target, std::vector<std::u
   return target && device_->ReadPixels(target.get(), rgba, w, h);
 }
 
+// Through dev_: the passes components run after a camera in a frame that is
+// only culled, not drawn, must not draw on the real device either.
 void RenderSystem::Blit(const TexturePtr& source, const RenderTexturePtr& dest, const Material* material, int pass) {
-  device_->Blit(source.get(), dest.get(), material, pass);
+  dev_->Blit(source.get(), dest.get(), material, pass);
 }
 
 void RenderSystem::ClearRenderTarget(const RenderTexturePtr& target, bool color, bool depth, Rgba value) {

@@ -66,16 +66,35 @@ ShadowFit FitShadow(const Camera& cam, const CameraView& v, const RenderSettings
   return fit;
 }
 
-void DrawCasters(Device& dev, const FrameState& f, const ShadowFit& fit, int size, RenderStats& stats) {
-  dev.BeginShadowMap(size, fit.lightViewProj, 1.5f);
+// Casters outside the light's slice are dropped before they are batched, so
+// that nothing out of its reach is sent.
+void BatchCasters(FrameState& f, const ShadowFit& fit) {
+  std::size_t kept = 0;
   for (const Candidate& c : f.casters) {
     const Vec3 p = mat4::MultiplyPoint3x4(fit.lightRot, c.center);
     if (std::fabs(p.x - fit.center.x) > fit.radius + c.radius || std::fabs(p.y - fit.center.y) > fit.radius + c.radius) {
       continue;
     }
     if (-p.z > fit.farD + c.radius || -p.z < fit.nearD - c.radius) continue;
-    dev.DrawShadowCaster(*c.mesh, c.range, c.model, c.material->Pass(0).state.cull == CullMode::Off);
-    ++stats.shadowCasters;
+    f.casters[kept++] = c;
+  }
+  f.casters.resize(kept);
+  BatchCandidates(f, f.casters, f.casterDraws, false);
+}
+
+void DrawCasters(Device& dev, const FrameState& f, const ShadowFit& fit, int size, RenderStats& stats) {
+  dev.BeginShadowMap(size, fit.lightViewProj, 1.5f);
+  for (const Candidate& c : f.casterDraws) {
+    DrawItem item;
+    item.mesh = c.mesh;
+    item.range = c.range;
+    item.material = c.material;
+    item.model = c.model;
+    item.instanceStart = c.matrixStart;
+    item.instanceStride = c.stride;
+    item.instances = c.instances;
+    dev.DrawShadowCaster(item, c.material->Pass(0).state.cull == CullMode::Off);
+    stats.shadowCasters += static_cast<int>(c.instances);
   }
   dev.EndShadowMap();
   stats.shadowMapSize = size;
@@ -83,7 +102,7 @@ void DrawCasters(Device& dev, const FrameState& f, const ShadowFit& fit, int siz
 
 }  // namespace
 
-LightParams LightAndShadows(Device& dev, const FrameState& f, const Camera& camera, const CameraView& v,
+LightParams LightAndShadows(Device& dev, FrameState& f, const Camera& camera, const CameraView& v,
                             const RenderSettings* settings, Light* sun, RenderStats& stats) {
   LightParams light;
   if (settings != nullptr) {
@@ -98,10 +117,15 @@ LightParams LightAndShadows(Device& dev, const FrameState& f, const Camera& came
   }
   const bool wantShadows = sun != nullptr && sun->shadows != ShadowMode::None && camera.renderShadows &&
                            !f.casters.empty() && sun->shadowStrength > 0.0f;
-  if (!wantShadows) return light;
+  if (!wantShadows) {
+    dev.SetInstanceMatrices(f.drawMatrices);
+    return light;
+  }
 
   const int size = ShadowMapSize(sun->shadowResolution);
   const ShadowFit fit = FitShadow(camera, v, settings, *sun, size);
+  BatchCasters(f, fit);
+  dev.SetInstanceMatrices(f.drawMatrices);
   DrawCasters(dev, f, fit, size, stats);
 
   const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));

@@ -46,7 +46,7 @@ void JsonFieldReader::Read(const char* name, const char* expected, Accept accept
   if (j == nullptr) return;
   // `accept` takes the value or returns false; the message then shows what came.
   if (!accept(*j)) {
-    Fail(path, std::string("expected ") + expected + ", got " + (j->is_number() ? j->dump() : JsonKind(*j)));
+    Fail(path, std::string("expected ") + expected + ", got " + (j->is_number() ? DumpJson(*j) : JsonKind(*j)));
   }
 }
 
@@ -89,7 +89,24 @@ void JsonFieldReader::Field(const char* name, std::uint32_t& v) {
   });
 }
 
-void JsonFieldReader::Field(const char* name, float& v) { Read(name, "a number", Plain<float, &Json::is_number>(v)); }
+namespace {
+
+// A number a float can hold: not beyond its range (which would read as
+// infinity) and finite.
+bool FitsFloat(const Json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+}  // namespace
+
+void JsonFieldReader::Field(const char* name, float& v) {
+  std::string path;
+  const Json* j = Find(name, path);
+  if (j == nullptr) return;
+  if (!j->is_number()) return Fail(path, std::string("expected a number, got ") + JsonKind(*j));
+  if (!FitsFloat(*j)) return Fail(path, "expected a number within the float range, got " + DumpJson(*j));
+  v = j->get<float>();
+}
 
 void JsonFieldReader::Field(const char* name, std::string& v) {
   Read(name, "a string", Plain<std::string, &Json::is_string>(v));
@@ -100,10 +117,10 @@ bool JsonFieldReader::ReadFloats(const char* name, float* out, int count, const 
   const Json* j = Find(name, path);
   if (j == nullptr) return false;
   const bool shapeOk = j->is_array() && j->size() == static_cast<std::size_t>(count) &&
-                       std::all_of(j->begin(), j->end(), [](const Json& e) { return e.is_number(); });
+                       std::all_of(j->begin(), j->end(), [](const Json& e) { return FitsFloat(e); });
   if (!shapeOk) {
     Fail(path, std::string("expected ") + expected + ", got " +
-                   (j->is_array() ? j->dump() : std::string(JsonKind(*j))));
+                   (j->is_array() ? DumpJson(*j) : std::string(JsonKind(*j))));
     return false;
   }
   for (int i = 0; i < count; ++i) out[i] = (*j)[static_cast<std::size_t>(i)].get<float>();

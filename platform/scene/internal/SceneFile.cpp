@@ -1,9 +1,12 @@
 #include "platform/scene/internal/SceneFile.h"
 
 #include "platform/files/Assets.h"
+#include "platform/files/Limits.h"
 #include "platform/scene/ComponentRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 
 namespace pasture {
@@ -142,7 +145,15 @@ class Flattener {
     const Json& v = j[key];
     if (!v.is_array() || v.size() != 3 ||
         !std::all_of(v.begin(), v.end(), [](const Json& e) { return e.is_number(); })) {
-      Error(file, label, "", std::string("\"") + key + "\": expected [x, y, z], got " + v.dump());
+      Error(file, label, "", std::string("\"") + key + "\": expected [x, y, z], got " + DumpJson(v));
+      return false;
+    }
+    // Beyond this no stage reaches, and a float would lose or overflow it.
+    if (!std::all_of(v.begin(), v.end(), [](const Json& e) {
+          return std::fabs(e.get<double>()) <= static_cast<double>(limits::kMaxWorldCoordinate);
+        })) {
+      Error(file, label, "", std::string("\"") + key + "\": each of x, y, z must lie within +-" +
+                                 std::to_string(static_cast<long>(limits::kMaxWorldCoordinate)) + ", got " + DumpJson(v));
       return false;
     }
     out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
@@ -165,8 +176,8 @@ class Flattener {
     }
     if (j.contains("layer")) {
       const Json& l = j["layer"];
-      if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) d.layer = l.get<int>();
-      else Error(file, label, "", "\"layer\": expected a whole number from 0 to 31, got " + l.dump());
+      if (l.is_number_integer() && l.get<std::int64_t>() >= 0 && l.get<std::int64_t>() <= 31) d.layer = l.get<int>();
+      else Error(file, label, "", "\"layer\": expected a whole number from 0 to 31, got " + DumpJson(l));
     }
     if (j.contains("active")) {
       if (j["active"].is_boolean()) d.active = j["active"].get<bool>();

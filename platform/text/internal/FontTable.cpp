@@ -90,7 +90,7 @@ bool FontTable::Parse(std::string_view text, FontTable& out, std::string* error)
     if (!list.is_array()) return Fail(error, desc.name + ".fallbacks: expected an array of font names");
     for (const Json& name : list) {
       const FontId id = name.is_string() ? table.Find(name.get<std::string>()) : kNoFont;
-      if (id == kNoFont) return Fail(error, desc.name + ".fallbacks: " + name.dump() + " is not a font of the table");
+      if (id == kNoFont) return Fail(error, desc.name + ".fallbacks: " + DumpJson(name) + " is not a font of the table");
       desc.fallbacks.push_back(id);
     }
   }
@@ -102,7 +102,7 @@ bool FontTable::Parse(std::string_view text, FontTable& out, std::string* error)
     for (int i = 0; i < kLanguageCount; ++i) {
       const Json& name = langs[static_cast<std::size_t>(i)];
       const FontId id = name.is_string() ? table.Find(name.get<std::string>()) : kNoFont;
-      if (id == kNoFont) return Fail(error, "languages[" + std::to_string(i) + "]: " + name.dump() + " is not a font of the table");
+      if (id == kNoFont) return Fail(error, "languages[" + std::to_string(i) + "]: " + DumpJson(name) + " is not a font of the table");
       table.languageFonts[static_cast<std::size_t>(i)] = id;
     }
   }

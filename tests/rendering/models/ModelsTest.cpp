@@ -104,6 +104,22 @@ class PrefabTest : public ::testing::Test {
     return engine.FindObject("Subject");
   }
 
+  /// A renderer's vertices where the device draws them, in its object's
+  /// space: rigid pieces moved by their piece's matrix.
+  static std::vector<Vec3> DrawnPositions(Renderer& r) {
+    const auto mesh = r.DrawnMesh();
+    if (!mesh) return {};
+    std::vector<Vec3> out = mesh->Data().positions;
+    const std::span<const Mat4> pieces = r.PieceMatrices();
+    const std::vector<std::uint16_t>& owner = mesh->Data().pieces;
+    if (pieces.empty()) return out;
+    for (std::size_t v = 0; v < out.size(); ++v) {
+      const std::size_t piece = owner.empty() ? 0 : owner[v];
+      if (piece < pieces.size()) out[v] = mat4::MultiplyPoint3x4(pieces[piece], out[v]);
+    }
+    return out;
+  }
+
   /// Lowest point of every drawn mesh under `root`, in world space.
   static float LowestPoint(const Object& root) {
     std::vector<Renderer*> renderers;
@@ -114,7 +130,7 @@ class PrefabTest : public ::testing::Test {
       if (!mesh || !r->castShadows || r->GetObject().Name() == "ShadowCaster") continue;
       const Object& o = r->GetObject();
       const Mat4 m = mat4::TRS(o.Position(), o.Rotation(), o.LossyScale());
-      for (const Vec3& p : mesh->Data().positions) lowest = std::min(lowest, mat4::MultiplyPoint3x4(m, p).y);
+      for (const Vec3& p : DrawnPositions(*r)) lowest = std::min(lowest, mat4::MultiplyPoint3x4(m, p).y);
     }
     return lowest;
   }
@@ -204,7 +220,7 @@ TEST_F(PrefabTest, ActorSizesTellTheKindsApart) {
       if (r->GetObject().Name() == "ShadowCaster") continue;
       const Object& o = r->GetObject();
       const Mat4 m = mat4::TRS(o.Position(), o.Rotation(), o.LossyScale());
-      for (const Vec3& p : r->DrawnMesh()->Data().positions) {
+      for (const Vec3& p : DrawnPositions(*r)) {
         const Vec3 w = mat4::MultiplyPoint3x4(m, p);
         lo = glm::min(lo, w);
         hi = glm::max(hi, w);
@@ -258,13 +274,13 @@ TEST_F(PrefabTest, RigidSkinPiecesFollowTheirBones) {
   auto* skin = sheep->Find("Model/Skin")->GetComponent<RigidSkinRenderer>();
   ASSERT_NE(skin, nullptr);
   skin->Pose();
-  const Bounds rest = skin->DrawnMesh()->GetBounds();
+  const Bounds rest = skin->DrawnBounds(*skin->DrawnMesh());
   // Lift the head well clear: the skin's bounds grow upward with it while
   // the hooves stay down.
   Object* head = Part(*sheep, "Body/Head");
   head->SetLocalPosition(head->LocalPosition() + Vec3(0.0f, 1.0f, 0.0f));
   skin->Pose();
-  const Bounds lifted = skin->DrawnMesh()->GetBounds();
+  const Bounds lifted = skin->DrawnBounds(*skin->DrawnMesh());
   EXPECT_GT(lifted.center.y + lifted.extents.y, rest.center.y + rest.extents.y + 0.9f);
   EXPECT_NEAR(lifted.center.y - lifted.extents.y, rest.center.y - rest.extents.y, 1e-4f);
 }
