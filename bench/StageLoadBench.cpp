@@ -3,7 +3,9 @@
 // every Start run), stepping frames meanwhile as the loading screen does,
 // and the process's peak memory over the load. Guards for the stages to come:
 // at most 0.5 s and 200 MB for a stage; Crowd75 and Crowd (75 and 1,000
-// sheep) show what each sheep adds.
+// sheep) show what each sheep adds. The peak is the process's: run each on
+// its own (--benchmark_filter=StageLoad/Crowd/), as memory a bench before it
+// freed stays with the process and hides what the load adds.
 #include "platform/files/Log.h"
 #include "platform/render/Render.h"
 #include "platform/scene/Engine.h"
