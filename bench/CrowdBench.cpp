@@ -4,6 +4,7 @@
 // drawn as it should be costs far less than 1,000 / 75 times as much: the
 // second reports `over75`, its frame over the first's from the same run, with
 // the draw calls and the frame's split by system.
+#include "OffscreenRender.h"
 #include "ProfileCounters.h"
 
 #include "platform/files/Log.h"
@@ -38,13 +39,9 @@ void CrowdFrame(benchmark::State& state) {
     Engine engine;
     AddStandardSystems(engine);
     engine.Scenes().SetWaitForLoads(true);
-    std::string why;
-    auto renderer = RenderSystem::CreateOffscreen(1280, 720, &why);
-    if (!renderer) {
-      state.SkipWithError(("no offscreen rendering: " + why).c_str());
-    } else {
-      renderer->SetRenderEveryFrame(false);
-      auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
+    // Drawn on demand through the warm-up, which only needs the flock walking.
+    RenderSystem* render = bench::AddOffscreenRender(engine, state, 1280, 720, true);
+    if (render != nullptr) {
       ui::StartUp(engine);
       if (engine.Scenes().LoadNow(scene) == nullptr) {
         state.SkipWithError((scene + " did not load").c_str());

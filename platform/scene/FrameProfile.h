@@ -105,6 +105,7 @@ class FrameProfile {
 
 /// Charges the work of a block to `slot`, then goes back to the slot charged
 /// before; does nothing without a live engine or while its profile is off.
+/// The frame's thread only, as the profile is not shared with workers.
 class ProfileScope {
  public:
   explicit ProfileScope(ProfileSlot slot);
