@@ -1,9 +1,11 @@
 // A frame of Stage01 without drawing, with the flock walking and the dog at
-// work: the herding, the triggers, the camera and the physics of a stage. A
-// stage's frame should allocate nothing once it runs. The second bench plays
+// work: the herding, the triggers, the camera, the physics and the render
+// collection (culling, posing) of a stage, split by system. A stage's frame
+// should allocate nothing once it runs. The second bench plays
 // the stage to its end through the lab's autoplay, so that the dogs' commands,
 // barks, strays and the goal are counted too.
 #include "AllocationCounter.h"
+#include "ProfileCounters.h"
 
 #include "app/lab/Autoplay.h"
 #include "platform/scene/Engine.h"
@@ -35,6 +37,8 @@ void Stage01Frame(benchmark::State& state) {
     } else {
       // Past the opening shot, with the flock formed and walking.
       for (int i = 0; i < 60 * 8; ++i) engine.Step(1.0f / 60.0f);
+      // The split costs a clock reading per call, a few microseconds a frame.
+      engine.Profile().SetEnabled(true);
       std::uint64_t allocations = 0;
       for (auto _ : state) {
         const std::uint64_t before = bench::AllocationCount();
@@ -43,6 +47,7 @@ void Stage01Frame(benchmark::State& state) {
       }
       state.counters["allocsPerFrame"] =
           benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+      bench::ReportProfile(state, engine.Profile());
     }
   }
   log::SetEchoEnabled(true);

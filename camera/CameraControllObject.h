@@ -17,6 +17,7 @@ class CameraControllObject : public Component {
   PASTURE_COMPONENT(CameraControllObject)
 
  public:
+  PASTURE_PROFILE_FAMILY("camera")
   /// The kind of shot; "controllType" in scene data, where "type" names the
   /// component.
   ControllType type = ControllType::FixedPosFixedTarget;

@@ -29,6 +29,7 @@ class CameraManager : public Component, public CameraTransitionSource {
   PASTURE_COMPONENT(CameraManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("camera")
   /// Stages of a sequencer's life. Kept for the scene data that names it;
   /// the started state the game acts on is hasStart.
   enum class CameraManagerStatus : std::int32_t { BeforeStart = 0, HasStart = 1, Finished = 2 };

@@ -21,6 +21,7 @@ class EffectManager : public Component {
   PASTURE_COMPONENT(EffectManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("particles")
   /// The interface layer the TapScreeen copies are placed under; without one
   /// they stay under the manager (their local x and y are then pixels).
   ObjectRef UIObject;

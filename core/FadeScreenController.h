@@ -22,6 +22,7 @@ class FadeScreenController : public Component {
   PASTURE_COMPONENT(FadeScreenController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// The animation controller on the same object.
   Ref<Animator> anim;
   /// The scene's fade; set when the scene starts.

@@ -17,6 +17,7 @@ class SoundManager : public Component {
   PASTURE_COMPONENT(SoundManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("sound")
   /// Seconds from the start of a stage's intro phrase to its loop.
   static constexpr float kIntroLength = 0.88887f;
   /// The four sheep cries: channels 20 to 23.

@@ -18,6 +18,7 @@ class SwipeChecker : public Component {
   PASTURE_COMPONENT(SwipeChecker)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// Where the pointer went down. [Units: px, z = 0]
   Vec3 startPosition{0.0f};
   /// Where it was released. [Units: px, z = 0]

@@ -18,6 +18,7 @@ class TouchManager : public Component {
   PASTURE_COMPONENT(TouchManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   enum class TouchStatus : std::int32_t {
     None = 0,
     On3D = 1,  ///< a touch on the stage

@@ -22,6 +22,7 @@ class DogManager : public Component {
   PASTURE_COMPONENT(DogManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// Layer of the dogs' colliders, which a touch selects.
   static constexpr int kDogLayer = ActorLayer::kDog;
   /// Layer of the walkable ground that points are cast onto.

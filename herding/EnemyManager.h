@@ -19,6 +19,7 @@ class EnemyManager : public Component, public RunReporter {
   PASTURE_COMPONENT(EnemyManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// Room reserved in enemyList, so that registering allocates only past it.
   static constexpr int kReservedEnemies = 64;
 

@@ -14,6 +14,7 @@ class GroundFollower : public Component {
   PASTURE_COMPONENT(GroundFollower)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// Layer of the walkable ground the height is read from.
   static constexpr int kGroundLayer = ActorLayer::kGround;
   /// The ground is looked for this far above the actor, and as far below. [Units: wu]

@@ -11,6 +11,7 @@ class MarkingController : public Component {
   PASTURE_COMPONENT(MarkingController)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// Smallest scale of the pulse, so that the child never vanishes wholly.
   static constexpr float kMinScale = 0.001f;
 

@@ -26,6 +26,7 @@ class ObjectController : public Component {
   PASTURE_COMPONENT(ObjectController)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// Layer of water volumes.
   static constexpr int kWaterLayer = ActorLayer::kWater;
   /// Layer of dogs.

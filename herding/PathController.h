@@ -17,6 +17,7 @@ class PathController : public Component {
   PASTURE_COMPONENT(PathController)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// Smallest arrival radius a marker keeps. [Units: wu]
   static constexpr float kMinRange = 0.05f;
 

@@ -26,6 +26,7 @@ class SheepManager : public Component, public RunReporter {
   PASTURE_COMPONENT(SheepManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// Delay before a new sheep first looks for a parent. [Units: s]
   FloatMinMax activeTimeLength{0.5f, 1.5f};
   /// Wait of a sheep already close to its parent. [Units: s]

@@ -29,6 +29,7 @@ class TrollController : public Component, public RunReporter {
   PASTURE_COMPONENT(TrollController)
 
  public:
+  PASTURE_PROFILE_FAMILY("actors")
   /// The step of the pattern playing.
   enum class Status : std::int32_t {
     /// Waiting startIn before the warning.

@@ -15,6 +15,7 @@ class DigitLabel : public Component {
   PASTURE_COMPONENT(DigitLabel)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// The digit shown, 0..9; anything else shows nothing.
   int digit = -1;
   /// The label written; the one on this object when unset.

@@ -13,6 +13,7 @@ class DogIconController : public Component {
   PASTURE_COMPONENT(DogIconController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// The dog's place in the dog list, 0 or 1.
   int index = 0;
   /// The button's animation controller; the one on this object when unset.

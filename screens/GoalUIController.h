@@ -18,6 +18,7 @@ class GoalUIController : public Component {
   PASTURE_COMPONENT(GoalUIController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// Layers of the screen's animation.
   static constexpr int kScreenLayer = 0;
   static constexpr int kButtonLayer = 1;

@@ -20,6 +20,7 @@ class IngameUIController : public Component, public SheepCounterSource, public R
   PASTURE_COMPONENT(IngameUIController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// Tick volumes of a count step (factors on the cue's own).
   static constexpr float kGainTickVolume = 0.3f;
   static constexpr float kLossTickVolume = 0.1f;

@@ -23,6 +23,7 @@ class MainMenuController : public Component {
   PASTURE_COMPONENT(MainMenuController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   static constexpr int kStageCount = 12;
   /// The stage index whose clear opens the second page.
   static constexpr int kPage1Key = 5;

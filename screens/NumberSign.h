@@ -17,6 +17,7 @@ class NumberSign : public Component {
   PASTURE_COMPONENT(NumberSign)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// The display followed.
   Ref<NumberController> number;
   /// Shown while the display shows a number: the sign and its backing.

@@ -14,6 +14,7 @@ class OptionController : public Component {
   PASTURE_COMPONENT(OptionController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   Ref<Slider> slider_SEVolume;
   Ref<Slider> slider_BGMVolume;
   /// The graphics level's name and the language's name.

@@ -15,6 +15,7 @@ class PauseUIController : public Component {
   PASTURE_COMPONENT(PauseUIController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// Music level while the pause screen is open (a factor on the option).
   static constexpr float kPausedBGMVolume = 0.3f;
 

@@ -18,6 +18,7 @@ class StageInfoController : public Component {
   PASTURE_COMPONENT(StageInfoController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   static constexpr int kStageCount = 12;
 
   /// The box's animation controller; the one on this object when unset.

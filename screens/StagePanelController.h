@@ -22,6 +22,7 @@ class StagePanelController : public Component {
   PASTURE_COMPONENT(StagePanelController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   static constexpr int kStageCount = 12;
 
   /// The panel's stage index, 0..11 (set in the scene).

@@ -17,6 +17,7 @@ class TitleUIController : public Component, public RunReporter {
   PASTURE_COMPONENT(TitleUIController)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// The title's animation controller: states "ShowTouchScreen", "In", "Out".
   Ref<Animator> anim;
   /// The current state's entry action is due.

@@ -19,6 +19,7 @@ class UIManager : public Component, public GoalScreenFlow {
   PASTURE_COMPONENT(UIManager)
 
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   /// The stage's screen manager; set when it starts.
   static inline UIManager* Instance = nullptr;
 

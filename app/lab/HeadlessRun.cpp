@@ -90,6 +90,8 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
       if (!r.Value(v)) return false;
       if (!ParseNumber(v, d) || d <= 0 || d > 1) return r.Refuse("--dt takes a step in seconds, above 0 and at most 1");
       out.dt = d;
+    } else if (a == "--profile") {
+      out.profile = true;
     } else if (a == "--watch") {
       if (!r.Value(v)) return false;
       out.watch.push_back(v);
@@ -113,6 +115,23 @@ void ReportWatched(Engine& engine, const std::vector<std::string>& names, Json& 
     const Vec3 p = w->Position();
     summary["watch"][name] = Json::array({p.x, p.y, p.z});
   }
+}
+
+Json CostJson(const FrameProfile::Figures& f) { return Json{{"meanMs", f.meanMs}, {"maxMs", f.maxMs}}; }
+
+// The whole frame and each system's share, for every frame the run stepped
+// (the scene's loading frames included).
+Json ProfileSummary(const FrameProfile& profile) {
+  Json p = Json::object();
+  p["frames"] = profile.Frames();
+  p["frame"] = CostJson(profile.Frame());
+  Json systems = Json::object();
+  for (int i = 0; i < FrameProfile::SlotCount(); ++i) {
+    const ProfileSlot slot{static_cast<std::uint8_t>(i)};
+    systems[std::string(FrameProfile::Name(slot))] = CostJson(profile.Of(slot));
+  }
+  p["systems"] = std::move(systems);
+  return p;
 }
 
 }  // namespace
@@ -139,6 +158,7 @@ RunResult RunHeadless(const RunOptions& o) {
     engine.AddSystem(RenderSystem::CreateNull());
     ui::StartUp(engine);
     engine.Scenes().SetWaitForLoads(true);
+    engine.Profile().SetEnabled(o.profile);
     std::shared_ptr<SceneOperation> op;
     if (o.boot) {
       std::string why;
@@ -189,6 +209,7 @@ RunResult RunHeadless(const RunOptions& o) {
     result.summary["seconds"] = static_cast<double>(frame) * o.dt;
     CollectReports(engine, result.summary);
     ReportWatched(engine, o.watch, result.summary);
+    if (o.profile) result.summary["profile"] = ProfileSummary(engine.Profile());
   }
 
   for (const std::string& e : capture.Errors()) result.summary["errors"].push_back(e);

@@ -18,6 +18,8 @@ struct RunOptions : PlayOptions {
   std::optional<double> seconds;
   double dt = 1.0 / 60.0;
   std::vector<std::string> watch;
+  /// Adds the frame profile (each system's mean and largest cost per frame).
+  bool profile = false;
 };
 
 /// The longest run when no --seconds is given and the results never come.

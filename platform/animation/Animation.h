@@ -228,6 +228,7 @@ struct AnimatorParameterId {
 class Animator : public Component {
   PASTURE_COMPONENT(Animator)
  public:
+  PASTURE_PROFILE_FAMILY("animation")
   Animator();
   ~Animator() override;
 

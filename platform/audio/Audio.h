@@ -80,6 +80,7 @@ struct AudioVoice;
 /// The output device and its channels; one per engine, added by the engine.
 class AudioSystem final : public EngineSystem {
  public:
+  PASTURE_PROFILE_FAMILY("sound")
   /// Frames a loopback output renders between two looks at waiting channels.
   static constexpr int kRenderBlock = 256;
 
@@ -149,6 +150,7 @@ class AudioSystem final : public EngineSystem {
 class AudioSource : public Component {
   PASTURE_COMPONENT(AudioSource)
  public:
+  PASTURE_PROFILE_FAMILY("sound")
   /// Lowest and highest playback-rate factor; values outside are clamped.
   static constexpr float kMinPitch = 1.0f / 64.0f;
   static constexpr float kMaxPitch = 8.0f;

@@ -19,6 +19,7 @@ nav::NavMesh* NavMeshFor(const Object& object);
 class NavMeshAgent : public Component {
   PASTURE_COMPONENT(NavMeshAgent)
  public:
+  PASTURE_PROFILE_FAMILY("navigation")
   bool updatePosition = true;
   /// How far from the mesh a placement may snap. [Units: wu]
   float placementRadius = 2.0f;
@@ -50,6 +51,7 @@ class NavMeshAgent : public Component {
 class NavMeshObstacle : public Component {
   PASTURE_COMPONENT(NavMeshObstacle)
  public:
+  PASTURE_PROFILE_FAMILY("navigation")
   Vec3 center{0.0f};
   Vec3 size{1.0f, 1.0f, 1.0f};
 
@@ -73,6 +75,7 @@ class NavMeshObstacle : public Component {
 /// LateUpdate, so that paths planned in the next frame see them.
 class NavigationSystem final : public EngineSystem {
  public:
+  PASTURE_PROFILE_FAMILY("navigation")
   void AfterLateUpdate(float dt) override;
   void OnSceneUnloading(Scene& scene) override;
   void Add(NavMeshObstacle* o);

@@ -209,6 +209,7 @@ struct Particle {
 class ParticleSystem : public Component, public DrawSubmitter {
   PASTURE_COMPONENT(ParticleSystem)
  public:
+  PASTURE_PROFILE_FAMILY("particles")
   /// Named effect definition (assets/effects/NAME.json). Empty or unknown:
   /// the play state runs on `duration` and `loop` with no particles.
   std::string effect;

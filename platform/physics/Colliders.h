@@ -19,6 +19,7 @@ class Rigidbody;
 
 class Collider : public Component {
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   bool isTrigger = false;
   /// Offset of the shape from the object, in its local space.
   Vec3 center{0.0f};
@@ -86,6 +87,7 @@ class MeshCollider : public Collider {
 class Rigidbody : public Component {
   PASTURE_COMPONENT(Rigidbody)
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   float mass = 1.0f;
   bool isKinematic = false;
   bool useGravity = true;

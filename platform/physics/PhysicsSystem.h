@@ -14,6 +14,7 @@ class Collider;
 
 class PhysicsSystem final : public EngineSystem {
  public:
+  PASTURE_PROFILE_FAMILY("physics")
   PhysicsSystem();
   physics::PhysicsWorld& World() { return world_; }
 

@@ -43,6 +43,7 @@ struct Ray {
 class Camera : public Component {
   PASTURE_COMPONENT(Camera)
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   bool orthographic = false;
   float fieldOfView = 60.0f;      ///< vertical, degrees
   float orthographicSize = 5.0f;  ///< half the view's height, world units

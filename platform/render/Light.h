@@ -21,6 +21,7 @@ int ShadowMapSize(ShadowResolution resolution);
 class Light : public Component {
   PASTURE_COMPONENT(Light)
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   Rgba color{1.0f, 0.96f, 0.88f, 1.0f};
   float intensity = 1.0f;
   ShadowMode shadows = ShadowMode::Soft;

@@ -16,6 +16,7 @@ namespace pasture {
 class RenderSettings : public Component {
   PASTURE_COMPONENT(RenderSettings)
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   /// Hemisphere ambient light: from above and from below.
   Rgba ambientSkyColor{0.44f, 0.49f, 0.58f, 1.0f};
   Rgba ambientGroundColor{0.32f, 0.29f, 0.23f, 1.0f};

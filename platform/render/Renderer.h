@@ -27,6 +27,7 @@ namespace pasture {
 class Renderer : public Component, public ColorTarget {
   PASTURE_COMPONENT(Renderer)
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   bool castShadows = true;
   bool receiveShadows = true;
   std::vector<std::string> materials;

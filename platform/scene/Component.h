@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/scene/Fields.h"
+#include "platform/scene/FrameProfile.h"
 #include "platform/scene/Methods.h"
 #include "platform/scene/Ref.h"
 #include "platform/scene/Routine.h"
@@ -53,6 +54,10 @@ class Component {
   virtual void Fields(FieldVisitor&) {}
   /// Methods that animation events and bound buttons may call by name.
   virtual void Methods(MethodVisitor&) {}
+  /// The frame profile's slot that this component's frame calls are charged
+  /// to: a family of components (the actors, the interface) registers its
+  /// slot once and gives it here. Asked once, when the component is added.
+  virtual ProfileSlot ProfileFamily() const { return {}; }
 
   // Call-backs. None of them is called for a component whose object is
   // inactive, except OnLoaded and OnDestroy.
@@ -118,6 +123,7 @@ class Component {
   bool started_ = false;
   bool onEnableCalled_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
+  ProfileSlot profileSlot_;
   bool resumingRoutines_ = false;
   bool stopRequested_ = false;
   struct RunningRoutine {

@@ -12,6 +12,7 @@
 
 #include "common/Quat.h"
 #include "common/Vec.h"
+#include "platform/scene/FrameProfile.h"
 #include "platform/scene/Object.h"
 
 #include <cstdint>
@@ -36,6 +37,8 @@ class EngineSystem {
   virtual void AfterLateUpdate(float /*dt*/) {}
   /// A scene is about to be unloaded.
   virtual void OnSceneUnloading(Scene&) {}
+  /// The frame profile's slot its frame work is charged to.
+  virtual ProfileSlot ProfileFamily() const { return {}; }
 };
 
 class Engine {
@@ -62,6 +65,9 @@ class Engine {
 
   /// Runs one frame of `dt` seconds.
   void Step(float dt);
+  /// How the frames split between the systems (off until enabled).
+  FrameProfile& Profile() { return profile_; }
+  const FrameProfile& Profile() const { return profile_; }
 
   // --- objects --------------------------------------------------------------
   /// A new active object, a root of `scene` or a child of `parent`. Without
@@ -202,6 +208,7 @@ class Engine {
   std::size_t reusableCopies_ = 0;  // kept or live; kept_ has room for all of them
   std::unique_ptr<struct ReuseScratch> reuse_;
 
+  FrameProfile profile_;
   std::unique_ptr<SceneManager> scenes_;
   Scene* persistent_ = nullptr;
   std::vector<std::unique_ptr<EngineSystem>> systems_;

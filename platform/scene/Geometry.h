@@ -17,6 +17,7 @@ class Geometry : public Component {
   PASTURE_COMPONENT(Geometry)
 
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   /// "box": a closed box of `size`, centred on the object.
   /// "plane": a flat quad of `size.x` by `size.z` at the object's height.
   /// "heightfield": uneven ground `size.x` by `size.z`, `columns` x `rows`

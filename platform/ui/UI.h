@@ -138,6 +138,7 @@ class Canvas : public Component {
   PASTURE_COMPONENT(Canvas)
 
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   /// The layout's design size. [Units: canvas units; both above 0]
   Vec2 referenceResolution{1920.0f, 1080.0f};
   CanvasScaleMode scaleMode = CanvasScaleMode::MatchWidthOrHeight;
@@ -194,6 +195,7 @@ class RectTransform : public Component {
   PASTURE_COMPONENT(RectTransform)
 
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   /// Corners of the anchor box, as fractions of the parent's rectangle.
   /// [Limits: 0..1 in practice; min <= max]
   Vec2 anchorMin{0.5f, 0.5f};
@@ -229,6 +231,7 @@ class CanvasGroup : public Component, public ColorTarget {
   PASTURE_COMPONENT(CanvasGroup)
 
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   /// [Limits: 0..1]
   float alpha = 1.0f;
   /// False: buttons and sliders below ignore presses (they still block).
@@ -247,6 +250,7 @@ class CanvasGroup : public Component, public ColorTarget {
 /// animations drive (ColorTarget); buttons tint it separately.
 class UiGraphic : public Component, public ColorTarget {
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   static constexpr const char* kTypeName = "UiGraphic";
 
   Rgba color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -421,6 +425,7 @@ void InvokeBindings(const std::vector<UiEventBinding>& bindings, const MethodArg
 /// What buttons and sliders share: being pressed by the pointer.
 class UiSelectable : public Component {
  public:
+  PASTURE_PROFILE_NO_FRAME_WORK
   static constexpr const char* kTypeName = "UiSelectable";
 
   /// False: presses are ignored and the graphic shows disabledColor.

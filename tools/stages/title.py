@@ -22,6 +22,13 @@ FINAL = [(4.95681, 1.254088, -8.984885), (4.208335, 0.8464127, -4.798176), (4.02
          (4.959, 1.0202453, -7.485912), (5.23963, 0.7667853, -3.021455)]
 FINAL_DOG = (8.26975, 0.37889, -8.542751)
 
+# --- fog and bloom -----------------------------------------------------------------
+# As on the meadow stages: a light blue haze over the far fields, a gentle glow
+# on the bright sky.
+HAZE = {"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 30, "Fog_DistanceEnd": 210,
+        "Fog_NoiseMultiplyDistance": 0.6, "Fog_Color": [0.8, 0.88, 0.95, 0.5]}
+GLOW = {"apply_Blooming": True, "BL_Threashold": 0.8, "BL_Intensity": 0.5, "BL_Saturation": 0.6}
+
 
 def fit_plane(points):
     """Least-squares h = a + b x + c z through (x, h, z) points."""
@@ -101,7 +108,10 @@ def build():
         add(o)
     # The meadow stages' sky, turned by the TitleManager through its "_Rotation".
     add(kit.render_settings(0.85, 0, 70))
-    add(kit.main_camera(ground(-2, 30, 9), [20, 160, 0], 40, 300, ["shotIntro", "shotWalk", "shotSlope"]))
+    camera = add(kit.main_camera(ground(-2, 30, 9), [20, 160, 0], 40, 300, ["shotIntro", "shotWalk", "shotSlope"]))
+    # The stages' haze and glow: the title measures the frame rate the stages
+    # will get, so it draws with the passes they draw with.
+    camera["components"].append(kit.graphic_manager(HAZE, GLOW))
     for o in kit.shots(SHOTS):
         add(o)
     add(kit.resolution_manager())

@@ -2,6 +2,7 @@
 // Everything a per-frame query needs was allocated by the build.
 #include "platform/files/Log.h"
 #include "platform/nav/internal/NavMeshImpl.h"
+#include "platform/scene/FrameProfile.h"
 
 #include <recastnavigation/DetourCommon.h>
 
@@ -9,7 +10,13 @@
 #include <limits>
 
 namespace pasture::nav {
+
 namespace {
+// Path queries come from the actors' frame calls; they count as navigation.
+ProfileSlot QuerySlot() {
+  static const ProfileSlot slot = FrameProfile::Register("navigation");
+  return slot;
+}
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -86,6 +93,7 @@ void NavPath::Clear() {
 }
 
 NavPathStatus NavMesh::CalculatePath(Vec3 from, Vec3 to, NavPath& path) const {
+  const ProfileScope scope(QuerySlot());
   const NavMeshImpl& m = *impl_;
   path.Clear();
   if (!Finite(from) || !Finite(to)) {
@@ -142,6 +150,7 @@ NavPathStatus NavMesh::CalculatePath(Vec3 from, Vec3 to, NavPath& path) const {
 }
 
 int NavMesh::Corners(const NavPath& path, Vec3* out, int maxCorners) const {
+  const ProfileScope scope(QuerySlot());
   const NavMeshImpl& m = *impl_;
   if (out == nullptr || maxCorners < 1) {
     log::Errorf("nav corners: need a buffer of at least one corner, got %d", maxCorners);
@@ -165,6 +174,7 @@ int NavMesh::Corners(const NavPath& path, Vec3* out, int maxCorners) const {
 }
 
 bool NavMesh::SamplePosition(Vec3 p, float maxDistance, Vec3* hit) const {
+  const ProfileScope scope(QuerySlot());
   if (!Finite(p) || !(maxDistance >= 0.0f) || !std::isfinite(maxDistance)) {
     log::Errorf("nav sample: needs a finite position and a distance >= 0 (got %g)", double(maxDistance));
     return false;
@@ -186,6 +196,7 @@ bool NavMesh::IsOnMesh(Vec3 p, float tolerance) const {
 }
 
 Vec3 NavMesh::ClampToMesh(Vec3 p) const {
+  const ProfileScope scope(QuerySlot());
   if (!Finite(p)) return p;
   Hit found;
   return FindNearest(*impl_, p, impl_->settings.queryHalfExtents, found) ? found.pos : p;

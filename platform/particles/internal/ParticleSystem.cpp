@@ -548,6 +548,7 @@ void ParticleSystem::SubmitScreen(RenderSystem& renderer, int emitter) {
 
 void ParticleSystem::SubmitDraws(RenderSystem& renderer) {
   if (!definition_) return;
+  const ProfileScope scope(ProfileFamily());
   const int layer = GetObject().Layer();
   for (int i = 0; i < EmitterCount(); ++i) {
     const EmitterState& s = emitters_[static_cast<std::size_t>(i)];

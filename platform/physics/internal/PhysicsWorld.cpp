@@ -1,6 +1,7 @@
 // PhysicsWorld on Bullet: body slots behind generation handles, fixed stepping,
 // trigger reports read from the contact manifolds, and layer-filtered ray casts.
 #include "platform/physics/Physics.h"
+#include "platform/scene/FrameProfile.h"
 
 #include "platform/files/Log.h"
 #include "platform/physics/internal/BulletMath.h"
@@ -596,6 +597,8 @@ std::uint64_t PhysicsWorld::StepCount() const { return impl_->stepCount; }
 
 std::optional<RayHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                             std::uint32_t layerMask) const {
+  static const ProfileSlot querySlot = FrameProfile::Register("physics");
+  const ProfileScope scope(querySlot);
   const float length = vec::Length(direction);
   if (!Finite(origin) || !std::isfinite(length) || length < 1e-6f || !std::isfinite(maxDistance)) {
     log::Warning("physics: Raycast needs a finite origin, a non-zero direction and a finite distance");

@@ -23,6 +23,16 @@ namespace render {
 
 namespace {
 RenderSystem* g_current = nullptr;
+// The frame profile's two shares of a drawn frame: finding and posing what
+// each camera sees, and drawing it (shadows, passes, camera hooks, overlay).
+ProfileSlot CollectionSlot() {
+  static const ProfileSlot slot = FrameProfile::Register("render collection");
+  return slot;
+}
+ProfileSlot DrawingSlot() {
+  static const ProfileSlot slot = FrameProfile::Register("drawing");
+  return slot;
+}
 }  // namespace
 }  // namespace render
 
@@ -131,6 +141,7 @@ void Collect(Object& o, FrameState& f) {
 }  // namespace
 
 void RenderSystem::RenderFrame() {
+  const ProfileScope collecting(render::CollectionSlot());
   FrameState& f = *frame_;
   ++frames_;
   render::SetRenderedFrame(frames_);
@@ -188,10 +199,12 @@ void RenderSystem::RenderFrame() {
     dev_ = frameDevice;
     if (!cam->TargetTexture() && !cam->TargetDepth()) anyToFinal = true;
     ++stats_.cameras;
+    const ProfileScope drawing(render::DrawingSlot());
     for (Component* c : f.components) {
       if (c->IsActiveAndEnabled()) c->OnCameraRendered(*cam);
     }
   }
+  const ProfileScope drawing(render::DrawingSlot());
   if (!anyToFinal) {
     // Nothing drew the screen: keep it a defined colour under the overlay.
     dev_->SetTarget(nullptr, nullptr, Vec4(0, 0, static_cast<float>(width_), static_cast<float>(height_)));
@@ -217,6 +230,7 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
   FrameState& f = *frame_;
   const render::CameraView v = render::CameraView::Of(cam);
   render::CollectCandidates(f, cam, v, frames_, stats_);
+  const ProfileScope drawing(render::DrawingSlot());
   const render::LightParams light = render::LightAndShadows(*dev_, f, cam, v, settings, sun, stats_);
   render::DrawCamera(*dev_, f, cam, v, light, settings, invertCulling_, {width_, height_});
 }

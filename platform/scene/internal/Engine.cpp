@@ -112,6 +112,7 @@ Object* Engine::CreateObject(std::string name, Scene* scene, Object* parent) {
 }
 
 void Engine::RegisterComponent(Component* c) {
+  c->profileSlot_ = c->ProfileFamily();
   c->slot_ = AllocSlot(componentSlots_, freeComponentSlots_, c);
   c->generation_ = componentSlots_[c->slot_].generation;
   components_.push_back(c);
@@ -214,29 +215,50 @@ void Engine::Step(float dt) {
   ++frameCount_;
   time_ += dt;
 
+  // Each call is charged to its callee's slot; the engine's own work (loads,
+  // starts, destruction) to the default one.
+  FrameProfile& profile = profile_;
+  profile.BeginFrame();
   scenes_->Poll();
   StartPending();
-  for (const auto& s : systems_) s->BeforeUpdate(dt);
+  for (const auto& s : systems_) {
+    profile.Switch(s->ProfileFamily());
+    s->BeforeUpdate(dt);
+  }
 
   // Components added during this pass start next frame: iterate a fixed count.
   const std::size_t n = components_.size();
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c != nullptr && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    if (c != nullptr && c->started_ && c->IsActiveAndEnabled()) {
+      profile.Switch(c->profileSlot_);
+      c->Update();
+    }
   }
   for (std::size_t i = 0; i < n; ++i) {
     Component* c = components_[i];
-    if (c != nullptr && !c->routines_.empty() && !c->destroyed_) c->ResumeRoutines();
+    if (c != nullptr && !c->routines_.empty() && !c->destroyed_) {
+      profile.Switch(c->profileSlot_);
+      c->ResumeRoutines();
+    }
   }
   const std::size_t m = components_.size();
   for (std::size_t i = 0; i < m; ++i) {
     Component* c = components_[i];
-    if (c != nullptr && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    if (c != nullptr && c->started_ && c->IsActiveAndEnabled()) {
+      profile.Switch(c->profileSlot_);
+      c->LateUpdate();
+    }
   }
-  for (const auto& s : systems_) s->AfterLateUpdate(dt);
+  for (const auto& s : systems_) {
+    profile.Switch(s->ProfileFamily());
+    s->AfterLateUpdate(dt);
+  }
 
+  profile.Switch(ProfileSlot{});
   FinishDestroy();
   scenes_->FinishUnloads();
+  profile.EndFrame();
 }
 
 void Engine::QueueDestroy(Object* object) {

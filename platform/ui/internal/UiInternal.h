@@ -108,6 +108,7 @@ class DrawList {
 /// lay out with.
 class UiSystem : public EngineSystem, public OverlayProvider {
  public:
+  PASTURE_PROFILE_FAMILY("interface")
   UiSystem();
   ~UiSystem() override;
 

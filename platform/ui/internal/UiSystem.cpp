@@ -169,6 +169,7 @@ void UiSystem::ApplyTints() {
 }
 
 void UiSystem::SubmitOverlay(RenderSystem& renderer) {
+  const ProfileScope scope(ProfileFamily());
   ApplyTints();
   for (Canvas* canvas : Sorted()) canvas->Submit(renderer);
 }
