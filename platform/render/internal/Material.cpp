@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
@@ -16,9 +17,16 @@ namespace {
 
 std::atomic<std::uint64_t> g_nextMaterialId{1};
 
+// Looked up by the name's view, so that naming a property in a per-frame
+// call copies nothing (a long name would allocate).
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 struct PropertyNames {
   std::mutex mutex;
-  std::unordered_map<std::string, int> ids;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> ids;
   std::vector<std::string> names;
 };
 
@@ -96,7 +104,7 @@ bool Numbers(const Json& j, std::size_t minCount, std::size_t maxCount, float* o
 int PropertyId(std::string_view name) {
   PropertyNames& n = Names();
   std::lock_guard lock(n.mutex);
-  auto it = n.ids.find(std::string(name));
+  auto it = n.ids.find(name);
   if (it != n.ids.end()) return it->second;
   const int id = static_cast<int>(n.names.size());
   n.names.emplace_back(name);
