@@ -1,8 +1,9 @@
-// The offscreen renderer the drawing benches measure with.
+// The renderers the drawing benches measure with: offscreen, or in a window.
 #pragma once
 
 #include "platform/render/Render.h"
 #include "platform/scene/Engine.h"
+#include "platform/window/Window.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,5 +14,9 @@ namespace pasture::bench {
 /// every step. Null when this machine cannot render offscreen: the bench is
 /// then skipped with the reason.
 RenderSystem* AddOffscreenRender(Engine& _engine, benchmark::State& _state, int _width, int _height, bool _onDemand);
+
+/// The same for drawing into `_window`'s context, at its drawable size; null
+/// (the bench skipped) when it cannot draw there.
+RenderSystem* AddWindowRender(Engine& _engine, benchmark::State& _state, const Window& _window, bool _onDemand);
 
 }  // namespace pasture::bench

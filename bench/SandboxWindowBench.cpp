@@ -14,6 +14,8 @@
 #include "platform/ui/UI.h"
 #include "platform/window/Window.h"
 
+#include "OffscreenRender.h"
+
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -34,12 +36,7 @@ void SandboxWindowFrame(benchmark::State& state) {
     } else {
       Engine engine;
       AddStandardSystems(engine);
-      const Vec2i size = window->DrawableSize();
-      auto device = RenderSystem::UseCurrentContext(size.x, size.y, &why);
-      if (device == nullptr) {
-        state.SkipWithError(("no rendering: " + why).c_str());
-      } else {
-        engine.AddSystem(std::move(device));
+      if (bench::AddWindowRender(engine, state, *window, false) != nullptr) {
         ui::StartUp(engine);
         if (engine.Scenes().LoadNow("Sandbox") == nullptr) {
           state.SkipWithError("Sandbox did not load");

@@ -20,6 +20,8 @@
 #include "platform/window/Window.h"
 #include "screens/TitleManager.h"
 
+#include "OffscreenRender.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -48,13 +50,8 @@ void RunInWindow(benchmark::State& state, const std::string& scene, int level, W
     } else {
       Engine engine;
       AddStandardSystems(engine);
-      const Vec2i size = window->DrawableSize();
-      auto device = RenderSystem::UseCurrentContext(size.x, size.y, &why);
-      if (device == nullptr) {
-        state.SkipWithError(("no rendering: " + why).c_str());
-      } else {
-        device->SetRenderEveryFrame(false);
-        auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(device)));
+      auto* render = bench::AddWindowRender(engine, state, *window, true);
+      if (render != nullptr) {
         ui::StartUp(engine);
         if (engine.Scenes().LoadNow(scene) == nullptr) {
           state.SkipWithError((scene + " did not load").c_str());

@@ -96,10 +96,8 @@ def build():
     add(kit.main_camera(ground(0, -49, 19), [50, 0, 0], 48, 200, ["shotFollow"]))
     for o in kit.shots([("shotFollow", "ShotFollow", FOLLOW)]):
         add(o)
-    add(kit.resolution_manager())
-    add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
-    add({"prefab": "SoundManager"})
-    add({"prefab": "EffectManager"})
+    for o in kit.stage_managers():
+        add(o)
 
     add(LAND.ground_object(DIRT_PATH, 2.0))
     add(kit.area("area0", "Field", [ground(x, z) for x, z in ROUTE], ground(*SHEPHERD_START)))

@@ -80,10 +80,8 @@ def build():
             "controllType": 3, "cameraObj": "shepherd", "cameraOffset": [0, 17, -12], "targetObj": "shepherd",
             "targetOffset": [0, 0, 2], "fieldOfView": 46, "transitionMode": 3, "transitionTime": 1.5})]):
         add(o)
-    add(kit.resolution_manager())
-    add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
-    add({"prefab": "SoundManager"})
-    add({"prefab": "EffectManager"})
+    for o in kit.stage_managers():
+        add(o)
 
     ground_object = LAND.ground_object(DIRT_PATH, 2.0)
     # The chasm's walls are bare earth, so that the cut reads from above.

@@ -178,6 +178,13 @@ def volume(name, position, size, components, rotation=None, oid=None):
     return obj
 
 
+def stage_managers():
+    """What a playable stage runs on besides its clock: the render resolution,
+    touch input, the sounds and the pooled effects."""
+    return [resolution_manager(), {"name": "TouchManager", "components": [{"type": "TouchManager"}]},
+            {"prefab": "SoundManager"}, {"prefab": "EffectManager"}]
+
+
 def goal(land, volume_at, point, size=(8, 3, 2)):
     """The goal: the point the shepherd walks to, its highlight on the ground
     just before it, and the volume at volume_at that ends the stage."""

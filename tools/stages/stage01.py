@@ -120,11 +120,9 @@ def build():
     camera = add(kit.main_camera(ground(0, -80, 14), [45, 0, 0], 42, 250, ["shotOpening", "shotFollow"]))
     camera["components"].append(kit.graphic_manager(HAZE, GLOW))
     cameras()
-    add(kit.resolution_manager())
-    add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
-    add({"prefab": "SoundManager"})
-    # The pooled effects: the dog's dust and splashes, barks, taps.
-    add({"prefab": "EffectManager"})
+    # Among the managers, the pooled effects: the dog's dust and splashes, barks, taps.
+    for o in kit.stage_managers():
+        add(o)
 
     # Ground, river and the bridge's walking surface.
     add(LAND.ground_object(DIRT_PATH, 2.0))

@@ -92,12 +92,10 @@ def build():
     add(kit.main_camera(ground(2, -60, 21), [52, 0, 0], 50, 250, ["shotFollow"]))
     for o in kit.shots([("shotFollow", "ShotFollow", FOLLOW)]):
         add(o)
-    add(kit.resolution_manager())
-    add({"name": "TouchManager", "components": [{"type": "TouchManager"}]})
-    add({"prefab": "SoundManager"})
-    # The pooled effects: the strike's shock ring is the bark's ring, its
-    # flash the hit's.
-    add({"prefab": "EffectManager"})
+    # Among the managers, the pooled effects: the strike's shock ring is the
+    # bark's ring, its flash the hit's.
+    for o in kit.stage_managers():
+        add(o)
     add(LAND.ground_object(DIRT_PATH, 2.0))
 
     area = kit.area("area0", "Meadow", [ground(x, z) for x, z in ROUTE], ground(*SHEPHERD_START))
