@@ -84,11 +84,16 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
     if (known) continue;
     if (a == "--seconds") {
       if (!r.Value(v)) return false;
-      if (!ParseNumber(v, d) || d < 0) return r.Refuse("--seconds takes a number of 0 or more");
+      // No time at all would be a run with no frame and nothing to report.
+      if (!ParseNumber(v, d) || d <= 0 || d > kLongestPlay) {
+        return r.Refuse("--seconds takes game seconds above 0 and at most 3600");
+      }
       out.seconds = d;
     } else if (a == "--dt") {
       if (!r.Value(v)) return false;
-      if (!ParseNumber(v, d) || d <= 0 || d > 1) return r.Refuse("--dt takes a step in seconds, above 0 and at most 1");
+      if (!ParseNumber(v, d) || d < kShortestStep || d > 1) {
+        return r.Refuse("--dt takes a step in seconds from 0.001 to 1");
+      }
       out.dt = d;
     } else if (a == "--profile") {
       out.profile = true;

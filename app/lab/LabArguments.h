@@ -9,6 +9,13 @@
 
 namespace pasture::lab {
 
+/// The most game time a command may be asked to play (--seconds, --at,
+/// --escape, taps). [Units: s]
+inline constexpr double kLongestPlay = 3600.0;
+/// The shortest frame step (--dt): a smaller one would round to nothing as a
+/// float and the run would never end. [Units: s]
+inline constexpr double kShortestStep = 0.001;
+
 /// A finite number that is the whole of `s`.
 bool ParseNumber(const std::string& s, double& out);
 /// A whole number of 0 or more that is the whole of `s`.

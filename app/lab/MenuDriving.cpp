@@ -25,7 +25,7 @@ bool ParseTap(const std::string& text, ScriptedTap& out) {
   double x = 0;
   double y = 0;
   if (!ParseNumber(text.substr(0, first), t) || !ParseNumber(text.substr(first + 1, second - first - 1), x) ||
-      !ParseNumber(text.substr(second + 1), y) || t < 0 || x < 0 || y < 0) {
+      !ParseNumber(text.substr(second + 1), y) || t < 0 || t > kLongestPlay || x < 0 || y < 0) {
     return false;
   }
   out.at = t;
@@ -117,7 +117,7 @@ bool ReadPlayOption(ArgumentReader& reader, PlayOptions& out, bool& known) {
   }
   if (a == "--escape") {
     if (!reader.Value(v)) return false;
-    if (!ParseNumber(v, d) || d < 0 || d > 3600) return reader.Refuse("--escape takes game seconds from 0 to 3600");
+    if (!ParseNumber(v, d) || d < 0 || d > kLongestPlay) return reader.Refuse("--escape takes game seconds from 0 to 3600");
     out.escapeAt = d;
     return true;
   }

@@ -2,6 +2,7 @@
 
 #include "app/lab/Autoplay.h"
 #include "app/lab/LabArguments.h"
+#include "platform/files/Files.h"
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/EngineSystems.h"
@@ -49,7 +50,7 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
     if (known) continue;
     if (a == "--at") {
       if (!r.Value(v)) return false;
-      if (!ParseNumber(v, d) || d < 0 || d > 3600) return r.Refuse("--at takes game seconds from 0 to 3600");
+      if (!ParseNumber(v, d) || d < 0 || d > kLongestPlay) return r.Refuse("--at takes game seconds from 0 to 3600");
       out.at = d;
       haveAt = true;
     } else if (a == "--out") {
@@ -140,9 +141,20 @@ ShotResult TakeShot(const ShotOptions& o) {
   }
   // The screen shows no transparency.
   for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
-  if (stbi_write_png(o.out.c_str(), width, height, 4, pixels.data(), width * 4) == 0) {
-    return fail("cannot write " + o.out);
+  // Encoded in memory and written by us: the library's own file writing
+  // does not notice a full device and would report a short file as written.
+  std::vector<std::uint8_t> png;
+  const auto append = [](void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
+  };
+  if (stbi_write_png_to_func(append, &png, width, height, 4, pixels.data(), width * 4) == 0 || png.empty()) {
+    return fail("cannot encode the picture for " + o.out);
   }
+  std::string why;
+  const bool written = files::WriteBytes(o.out, png, &why);
+  if (!written) return fail(why);
   const auto errors = capture.Errors();
   if (!errors.empty()) return fail(errors.front());
   return result;

@@ -25,6 +25,11 @@ bool Exists(const std::string& path);
 /// removes the temporary file. The folder must exist.
 [[nodiscard]] bool WriteReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error);
 
+/// Writes `bytes` to `path` in place (creating or truncating it), for output
+/// the user names, such as a picture: every failure, a full device included,
+/// is reported rather than leaving a short file behind as if written.
+[[nodiscard]] bool WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error);
+
 /// Renames `path` to `path` + `suffix` + "-N" with the smallest N from 1 that
 /// names nothing yet, so that nothing set aside earlier is overwritten.
 /// `newPath` receives the name it now has.

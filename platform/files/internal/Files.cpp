@@ -116,6 +116,24 @@ bool WriteReplacing(const std::string& path, std::span<const std::uint8_t> bytes
   return true;
 }
 
+bool WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(error, "cannot open " + path, errno);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      return Fail(error, "cannot write " + path, err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) return Fail(error, "cannot close " + path, errno);
+  return true;
+}
+
 bool MoveAside(const std::string& path, const std::string& suffix, std::string& newPath, std::string* error) {
   for (int n = 1; n < 1000; ++n) {
     std::string candidate = path + suffix + "-" + std::to_string(n);
