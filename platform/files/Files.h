@@ -16,13 +16,17 @@ bool Exists(const std::string& path);
 /// Creates the folder and any missing parents; true when it exists afterwards.
 [[nodiscard]] bool CreateFolders(const std::string& path, std::string* error);
 
-/// Reads the whole file, exactly its length in bytes.
+/// Reads the whole file, exactly its length in bytes. Anything but a regular
+/// file (a FIFO, a device, a folder) is refused at once, never waited on.
 [[nodiscard]] bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error);
 
 /// Replaces `path` with `bytes`: they go to a temporary file in the same
 /// folder, which is flushed to disk and then renamed over `path`. A failure
 /// at any point (a full disk, a crash) leaves the old file as it was and
-/// removes the temporary file. The folder must exist.
+/// removes the temporary file. The folder must exist. A symbolic link is
+/// followed (its target is replaced, as reading follows it); a path that
+/// holds anything but a regular file (a device, a FIFO, a folder) or a link
+/// to nothing is refused and left as it is.
 [[nodiscard]] bool WriteReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error);
 
 /// Writes `bytes` to `path` in place (creating or truncating it), for output

@@ -55,13 +55,19 @@ bool CreateFolders(const std::string& path, std::string* error) {
 }
 
 bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Fail(error, "cannot open " + path, errno);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    const int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
     ::close(fd);
-    return Fail(error, "cannot read " + path, err != 0 ? err : EINVAL);
+    return Fail(error, "cannot read " + path, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (error != nullptr) *error = "cannot read " + path + ": not a regular file";
+    return false;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
@@ -80,7 +86,28 @@ bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::str
   return true;
 }
 
-bool WriteReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
+bool WriteReplacing(const std::string& requested, std::span<const std::uint8_t> bytes, std::string* error) {
+  // A symbolic link is followed, as the reader follows it: its target is
+  // what gets replaced. Anything but a regular file (a device, a FIFO, a
+  // folder) is left alone: renaming over it would destroy it.
+  std::string path = requested;
+  struct stat st {};
+  if (::lstat(requested.c_str(), &st) == 0) {
+    if (S_ISLNK(st.st_mode)) {
+      std::error_code ec;
+      const std::filesystem::path target = std::filesystem::canonical(requested, ec);
+      if (ec) {
+        if (error != nullptr) *error = requested + " is a link to nothing that exists; left as it is";
+        return false;
+      }
+      path = target.string();
+      if (::stat(path.c_str(), &st) != 0) return Fail(error, "cannot look at " + path, errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+      if (error != nullptr) *error = path + " is not a regular file; left as it is";
+      return false;
+    }
+  }
   std::string temp = path + ".tmp-XXXXXX";
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path, errno);
