@@ -17,6 +17,19 @@ bool Fail(std::string* error, const std::string& what, int err) {
   return false;
 }
 
+// Writes every byte, through short writes and interruptions; 0, or the
+// error that stopped it.
+int WriteAll(int fd, std::span<const std::uint8_t> bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? errno : EIO;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -116,13 +129,7 @@ bool WriteReplacing(const std::string& requested, std::span<const std::uint8_t> 
     ::unlink(temp.c_str());
     return Fail(error, what, err);
   };
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return abandon("cannot write " + temp, n < 0 ? errno : EIO);
-    done += static_cast<std::size_t>(n);
-  }
+  if (const int err = WriteAll(fd, bytes); err != 0) return abandon("cannot write " + temp, err);
   if (::fsync(fd) != 0) return abandon("cannot flush " + temp, errno);
   if (::close(fd) != 0) {
     const int err = errno;
@@ -146,16 +153,9 @@ bool WriteReplacing(const std::string& requested, std::span<const std::uint8_t> 
 bool WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(error, "cannot open " + path, errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      return Fail(error, "cannot write " + path, err);
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int err = WriteAll(fd, bytes); err != 0) {
+    ::close(fd);
+    return Fail(error, "cannot write " + path, err);
   }
   if (::close(fd) != 0) return Fail(error, "cannot close " + path, errno);
   return true;
