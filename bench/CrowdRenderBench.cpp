@@ -64,18 +64,7 @@ void CrowdDrawn(benchmark::State& state) {
     engine.Scenes().SetWaitForLoads(true);
     engine.Scenes().LoadFromText("Crowd", CrowdScene(static_cast<int>(state.range(0))));
     engine.Step(1.0f / 60.0f);
-    std::vector<std::uint8_t> pixels;
-    int w = 0;
-    int h = 0;
-    render->RenderFrame();
-    render->ReadPixels(pixels, w, h);
-    std::uint64_t allocations = 0;
-    for (auto _ : state) {
-      const std::uint64_t before = bench::AllocationCount();
-      render->RenderFrame();
-      allocations += bench::AllocationCount() - before;
-      render->ReadPixels(pixels, w, h);
-    }
+    const std::uint64_t allocations = bench::TimeDrawnFrames(state, *render);
     Report(state, *render, allocations);
     state.SetLabel(render->DeviceName());
   }

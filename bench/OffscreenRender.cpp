@@ -1,7 +1,10 @@
 #include "OffscreenRender.h"
 
+#include "AllocationCounter.h"
+
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pasture::bench {
 
@@ -26,6 +29,22 @@ RenderSystem* AddWindowRender(Engine& _engine, benchmark::State& _state, const W
   }
   if (_onDemand) renderer->SetRenderEveryFrame(false);
   return static_cast<RenderSystem*>(_engine.AddSystem(std::move(renderer)));
+}
+
+std::uint64_t TimeDrawnFrames(benchmark::State& _state, RenderSystem& _render) {
+  std::vector<std::uint8_t> pixels;
+  int w = 0;
+  int h = 0;
+  _render.RenderFrame();
+  _render.ReadPixels(pixels, w, h);
+  std::uint64_t allocations = 0;
+  for (auto _ : _state) {
+    const std::uint64_t before = AllocationCount();
+    _render.RenderFrame();
+    allocations += AllocationCount() - before;
+    _render.ReadPixels(pixels, w, h);
+  }
+  return allocations;
 }
 
 }  // namespace pasture::bench

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+
 namespace pasture::bench {
 
 /// Adds an offscreen render system of `_width` x `_height` to `_engine`;
@@ -18,5 +20,12 @@ RenderSystem* AddOffscreenRender(Engine& _engine, benchmark::State& _state, int 
 /// The same for drawing into `_window`'s context, at its drawable size; null
 /// (the bench skipped) when it cannot draw there.
 RenderSystem* AddWindowRender(Engine& _engine, benchmark::State& _state, const Window& _window, bool _onDemand);
+
+/// Times one drawn frame per iteration: a first frame draws outside the
+/// timing (shaders compiled, meshes uploaded, targets made), and each frame's
+/// picture is read back, which waits for the drawing (llvmpipe works
+/// asynchronously) and costs a copy, as a screenshot does. Returns the heap
+/// allocations the timed frames made, read-backs left out.
+std::uint64_t TimeDrawnFrames(benchmark::State& _state, RenderSystem& _render);
 
 }  // namespace pasture::bench

@@ -3,7 +3,6 @@
 // a small one (480 x 270). Reports time per frame, draw calls and heap
 // allocations per frame; on a machine without a GPU this measures Mesa's
 // software rasteriser.
-#include "AllocationCounter.h"
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/EngineSystems.h"
@@ -58,22 +57,7 @@ void RenderView(benchmark::State& state) {
     }
     engine.Scenes().LoadFromText("RenderBench", BenchScene());
     engine.Step(1.0f / 60.0f);
-    std::vector<std::uint8_t> pixels;
-    int w = 0;
-    int h = 0;
-    // Warm up: shaders compiled, meshes uploaded, targets made.
-    render->RenderFrame();
-    render->ReadPixels(pixels, w, h);
-
-    std::uint64_t allocations = 0;
-    for (auto _ : state) {
-      const std::uint64_t before = bench::AllocationCount();
-      render->RenderFrame();
-      allocations += bench::AllocationCount() - before;
-      // Reading the picture back waits for the frame to be drawn (llvmpipe
-      // works asynchronously) and costs a copy, as a screenshot does.
-      render->ReadPixels(pixels, w, h);
-    }
+    const std::uint64_t allocations = bench::TimeDrawnFrames(state, *render);
     state.counters["drawCalls"] = render->LastStats().drawCalls;
     state.counters["allocsPerFrame"] =
         benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);

@@ -50,18 +50,7 @@ void CommandBuffer::DrawMesh(std::shared_ptr<const Mesh> mesh, const Mat4& trans
 namespace render {
 namespace {
 
-void Submit(Device& dev, const Candidate& c) {
-  DrawItem item;
-  item.mesh = c.mesh;
-  item.range = c.range;
-  item.material = c.material;
-  item.model = c.model;
-  item.receiveShadows = c.receiveShadows;
-  item.instanceStart = c.matrixStart;
-  item.instanceStride = c.stride;
-  item.instances = c.instances;
-  dev.Draw(item);
-}
+void Submit(Device& dev, const Candidate& c) { dev.Draw(c.Item()); }
 
 void RunCommands(Device& dev, const Camera& cam, CameraEvent when, const RenderTexture* color) {
   for (const auto& buffer : cam.CommandBuffers(when)) {

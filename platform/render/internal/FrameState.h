@@ -119,6 +119,20 @@ struct Candidate {
   bool castShadows = true;
   Vec3 center{0.0f};
   float radius = 0.0f;
+
+  /// What the device draws for it, in the camera pass and the shadow pass alike.
+  DrawItem Item() const {
+    DrawItem item;
+    item.mesh = mesh;
+    item.range = range;
+    item.material = material;
+    item.model = model;
+    item.receiveShadows = receiveShadows;
+    item.instanceStart = matrixStart;
+    item.instanceStride = stride;
+    item.instances = instances;
+    return item;
+  }
 };
 
 struct GeometryEntry {

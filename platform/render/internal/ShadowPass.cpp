@@ -85,15 +85,7 @@ void BatchCasters(FrameState& f, const ShadowFit& fit) {
 void DrawCasters(Device& dev, const FrameState& f, const ShadowFit& fit, int size, RenderStats& stats) {
   dev.BeginShadowMap(size, fit.lightViewProj, 1.5f);
   for (const Candidate& c : f.casterDraws) {
-    DrawItem item;
-    item.mesh = c.mesh;
-    item.range = c.range;
-    item.material = c.material;
-    item.model = c.model;
-    item.instanceStart = c.matrixStart;
-    item.instanceStride = c.stride;
-    item.instances = c.instances;
-    dev.DrawShadowCaster(item, c.material->Pass(0).state.cull == CullMode::Off);
+    dev.DrawShadowCaster(c.Item(), c.material->Pass(0).state.cull == CullMode::Off);
     stats.shadowCasters += static_cast<int>(c.instances);
   }
   dev.EndShadowMap();
