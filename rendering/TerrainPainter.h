@@ -36,6 +36,10 @@ class TerrainPainter : public Renderer {
   /// is painted, for finer path edges; the split triangles lie exactly on
   /// the collider's.
   int detail = 1;
+  /// Triangles that a path edge crosses are split this many times more
+  /// (0..4), so that the edge follows the path's line instead of stepping
+  /// along whole ground cells.
+  int edgeDetail = 3;
   /// Earth sides hanging below the edge of a heightfield, for grounds seen
   /// from outside (menus, galleries); 0 for none. [Units: wu]
   float skirtDepth = 0.0f;
