@@ -34,13 +34,15 @@ FLOCK = sk.Flock(
     # Close to the walk: the flock passes near enough that they join on their own.
     near=[(-4.0, -57.0), (5.5, -49.0), (7.5, -44.0), (6.5, -37.0), (-3.0, -27.0), (-5.5, -18.0),
           (-5.5, -13.0), (0.0, -9.0), (-2.0, 16.0), (-8.0, 25.0), (-10.5, 33.0), (-1.0, 45.0),
-          (4.5, 52.0), (-3.5, 55.0)],
-    # Too far to see the flock: a dog must fetch them.
-    strays=[(-12.5, -54.0), (13.5, -45.0), (14.0, -30.0), (-12.0, -33.0), (-12.0, -9.0), (13.5, -14.0),
-            (12.0, 24.0), (-15.0, 40.0), (11.5, 42.0), (-11.5, 52.0), (12.0, 58.0), (10.5, 33.0)])
+          (4.5, 52.0)],
+    # Too far off the walk to see the flock: a dog must fetch them (the one
+    # at -45 is nearer: the tutorial leads the dog round it).
+    strays_aside=[(-15.5, 8.0), (-15.5, -54.0), (11.0, -45.0), (15.5, -30.0), (-15.5, -33.0), (-15.5, -9.0),
+                  (15.5, -14.0), (15.5, 16.0), (15.5, 24.0), (15.5, 33.0), (-15.5, 40.0), (15.5, 42.0),
+                  (-15.5, 52.0), (15.5, 58.0), (-15.5, 20.0), (-15.5, -44.0)])
 
 CAMERA = sk.CameraPlan(
-    height=15.0, back=11.0, fov=45.0,
+    height=15.0, back=11.0, fov=45.0, 
     cuts=[
         # The river from the east bank while the flock comes down to it
         # and over the bridge.

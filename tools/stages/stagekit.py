@@ -57,7 +57,9 @@ Guide for a new stage
    - dogs: one or two Dog (breed prefab, place beside the shepherd).
    - flock (Flock): `start` sheep round the shepherd, `near` sheep by the
      walk that join on their own, `strays` that must be fetched, `groups`
-     (Group: a knot of sheep somewhere), and a seed for their headings.
+     (Group: a knot of sheep somewhere), `strays_aside` (strays placed by
+     their offset from the walk: 14 or more units off, they do not join on
+     their own), and a seed for their headings.
    - threats: Enemy (weak, middle or strong, alone or a pack, waiting by the
      walk with an exit off the land), Troll (its trigger on the walk and its
      marked spots), Door (a wall across the land with a door its plate
@@ -262,6 +264,10 @@ class CameraPlan:
     back: float = 10.0
     fov: float = 45.0
     side: float = 0.0
+    # The focus: strays this near the shepherd are framed, and it leads him
+    # by at most max_lead (see CameraFocusController).
+    stray_range: float = 18.0
+    max_lead: float = 7.0
     opening: Optional[dict] = None
     cuts: List[Cut] = field(default_factory=list)
     goal_view: bool = True
@@ -287,6 +293,10 @@ class Flock:
     near: List[Tuple[float, float]] = field(default_factory=list)
     strays: List[Tuple[float, float]] = field(default_factory=list)
     groups: List[Group] = field(default_factory=list)
+    # Strays given by (offset from the walk, z): x is the walk's x at z plus
+    # the offset. A sheep joins on its own from about 10 units off the
+    # flock, so one that must be fetched stands 14 or more off the walk.
+    strays_aside: List[Tuple[float, float]] = field(default_factory=list)
     seed: int = 11
 
 
@@ -480,7 +490,7 @@ class Builder:
     def build(self):
         s = self.stage
         clear, perfect = SCORES[s.number]
-        placed = (s.flock.start + len(s.flock.near) + len(s.flock.strays) + sum(g.count for g in s.flock.groups))
+        placed = len(self.sheep_places())
         if placed < perfect:
             raise ValueError("stage %d places %d sheep; a perfect needs %d" % (s.number, placed, perfect))
         self.system()
@@ -541,7 +551,8 @@ class Builder:
                                           ["shotOpening", "shotFollow"]))
         camera["components"].append(kit.graphic_manager(s.weather.haze, s.weather.glow))
         self.add({"id": FOCUS, "name": "CameraFocus", "position": self.ground(sx, sz),
-                  "components": [{"type": "CameraFocusController", "shephard": "shepherd"}]})
+                  "components": [{"type": "CameraFocusController", "shephard": "shepherd",
+                                  "strayRange": c.stray_range, "maxLead": c.max_lead}]})
         for o in kit.shots(table):
             self.add(o)
         for name, z, sid in volumes:
@@ -732,6 +743,7 @@ class Builder:
             out.append((round(sx + ring * math.cos(a), 2), round(sz + ring * math.sin(a), 2)))
         out += list(f.near)
         out += list(f.strays)
+        out += [(round(self.walk_x(z) + dx, 2), z) for dx, z in f.strays_aside]
         for g in f.groups:
             for k in range(g.count):
                 a = k * 2.399963
