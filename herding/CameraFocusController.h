@@ -27,9 +27,14 @@ class CameraFocusController : public Component {
   /// The walk just ahead of the shepherd is framed too, this far along the
   /// way he faces, so the player sees what comes. [Units: wu]
   float lookAhead = 5.0f;
+  /// Strays are framed only while the whole framed box stays within this
+  /// flat size across and along the view (the picture's ground at the
+  /// follow shot's distance): the flock and the dog come first. [Units: wu]
+  float frameWidth = 24.0f;
+  float frameDepth = 15.0f;
   /// The focus stays within this flat distance of the shepherd, who thus
   /// never leaves the picture. [Units: wu]
-  float maxLead = 7.0f;
+  float maxLead = 6.0f;
   /// How fast the focus closes on its aim: the share left after one second
   /// is exp(-followRate). [Units: 1/s]
   float followRate = 2.0f;

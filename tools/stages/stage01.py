@@ -42,7 +42,7 @@ FLOCK = sk.Flock(
                   (-15.5, 52.0), (15.5, 58.0), (-15.5, 20.0), (-15.5, -44.0)])
 
 CAMERA = sk.CameraPlan(
-    height=15.0, back=11.0, fov=45.0, 
+    height=15.0, back=11.0, fov=45.0, stray_range=22.0,
     cuts=[
         # The river from the east bank while the flock comes down to it
         # and over the bridge.

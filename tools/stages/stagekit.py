@@ -268,6 +268,8 @@ class CameraPlan:
     # by at most max_lead (see CameraFocusController).
     stray_range: float = 18.0
     max_lead: float = 7.0
+    # Strays are framed while everything framed fits in this much ground.
+    frame: Tuple[float, float] = (28.0, 18.0)
     opening: Optional[dict] = None
     cuts: List[Cut] = field(default_factory=list)
     goal_view: bool = True
@@ -443,8 +445,18 @@ class Builder:
                 return ax + (z - az) / (bz - az) * (bx - ax)
         return pts[-1][0]
 
+    def water_surface(self):
+        """The height of the stage's water (one level: it is one mirror)."""
+        levels = [-w.depth * 0.3 for w in self.stage.waters]
+        return round(min(levels), 2) if levels else None
+
     def height(self, x, z):
         h = self.hills(x, z)
+        level = self.water_surface()
+        if level is not None:
+            # Hollows of the meadow stay above the water, which would show
+            # through them as puddles.
+            h = max(h, level + 0.12)
         for w in self.stage.waters:
             if isinstance(w, River):
                 d = abs(z - w.centre(x))
@@ -552,7 +564,8 @@ class Builder:
         camera["components"].append(kit.graphic_manager(s.weather.haze, s.weather.glow))
         self.add({"id": FOCUS, "name": "CameraFocus", "position": self.ground(sx, sz),
                   "components": [{"type": "CameraFocusController", "shephard": "shepherd",
-                                  "strayRange": c.stray_range, "maxLead": c.max_lead}]})
+                                  "strayRange": c.stray_range, "maxLead": c.max_lead,
+                                  "frameWidth": c.frame[0], "frameDepth": c.frame[1]}]})
         for o in kit.shots(table):
             self.add(o)
         for name, z, sid in volumes:
@@ -607,8 +620,7 @@ class Builder:
     def river(self, n, w):
         tag = "River%d" % (n + 1) if n else "River"
         width = self.stage.land.width
-        level = round(-w.depth * 0.3, 2)
-        self.water_manager(level)
+        self.water_manager(self.water_surface())
         step = 4.0
         for k in range(int(width / step)):
             x = -width / 2 + (k + 0.5) * step
@@ -650,7 +662,7 @@ class Builder:
 
     def lake(self, n, w):
         tag = "Lake%d" % (n + 1)
-        self.water_manager(round(-w.depth * 0.3, 2))
+        self.water_manager(self.water_surface())
         if w.deep:
             self.add({"name": tag + "Block", "position": [w.x, -w.depth + 0.4, w.z], "components": [
                 {"type": "Geometry", "shape": "box", "size": [w.radius * 1.4, 0.9, w.radius * 1.4],
@@ -676,7 +688,9 @@ class Builder:
 
     # --- route ---
     def goal_volume_z(self):
-        return self.stage.route.goal[1] - 5.0
+        # The walk ends at the last route marker: the volume stands on it,
+        # the goal point (where the flock gathers) beyond.
+        return self.stage.route.areas[-1].markers[-1][1]
 
     def route(self, clear, perfect):
         r = self.stage.route
