@@ -35,8 +35,8 @@ class PathController : public Component {
   /// small, so that a row of queued barks leaves the field in sight and the
   /// next one stands out. Set by the dog roster each frame.
   bool waiting = false;
-  /// The ring's art is this wide at scale 1. [Units: wu]
-  static constexpr float kRingArtWidth = 13.6f;
+  /// The ring's art is this wide at scale 1 (15 across at 1.1). [Units: wu]
+  static constexpr float kRingArtWidth = 15.0f / 1.1f;
   /// Share of its true width that a waiting bark's ring is drawn at.
   static constexpr float kWaitingRingShare = 0.35f;
   /// The ring that shows the bark radius; may be absent.
