@@ -75,7 +75,7 @@ STAGE = sk.Stage(
     camera=CAMERA,
     flock=sk.Flock(start=10, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=21),
     threats=FOXES,
-    barking_range=15.0,
+    barking_range=13.0,
     scenery=sk.Scenery(seed=12, trees=90, tree_lane=17.0, flowers=320,
                        rocks=[(-7.0, -74.0), (8.0, -52.0), (-9.5, -30.0), (9.0, -6.0), (-8.0, 30.0), (10.0, 52.0),
                               (-10.0, 74.0)]),

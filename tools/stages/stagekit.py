@@ -65,7 +65,8 @@ Guide for a new stage
      marked spots), Door (a wall across the land with a door its plate
      opens).
    - scenery (Scenery): trees, rocks and flowers from a seed, kept off the
-     walk and the water.
+     walk and the water, and fences round the start and the goal.
+   - barking_range: a full bark's reach (the flock hears half of it).
    - extras: functions called with the Builder after everything else (the
      first stage's tutorial), for what no field says.
 3. Check a stage: pasture-lab run StageNN --autoplay --seed S (S = 1..5: the
@@ -366,7 +367,9 @@ class Stage:
     flock: Flock = field(default_factory=Flock)
     threats: list = field(default_factory=list)
     scenery: Scenery = field(default_factory=Scenery)
-    barking_range: float = 11.0
+    # A full bark's reach on strays; the flock hears half of it, which the
+    # preview ring shows: 13 keeps a full ring under half the picture's width.
+    barking_range: float = 13.0
     extras: List[Callable] = field(default_factory=list)
 
 
