@@ -4,6 +4,7 @@
 #include "herding/ActorLayer.h"
 #include "platform/devui/DevUi.h"
 #include "platform/physics/Colliders.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/scene/Object.h"
 #include "platform/window/Input.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pasture::dev {
 
@@ -66,7 +68,9 @@ void DevOverlay::ResetInspection() {
   const Vec3 forward = o.Forward();
   // The pivot is the ground the stage camera looks at.
   float distance = InspectionCamera::kDefaultDistance;
-  if (auto hit = Raycast(from, forward, kPivotSearch, 1u << ActorLayer::kGround)) {
+  std::optional<RaycastHit> hit;
+  if (engine_.GetSystem<PhysicsSystem>() != nullptr) hit = Raycast(from, forward, kPivotSearch, 1u << ActorLayer::kGround);
+  if (hit) {
     distance = hit->distance;
   } else if (forward.y < -0.05f) {
     distance = from.y / -forward.y;

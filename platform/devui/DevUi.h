@@ -47,7 +47,8 @@ std::uint32_t LastVertexCount();
 enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
 
 /// A panel sized to what it holds, pinned `margin` pixels from a corner of
-/// the screen. `id` names it within the frame.
+/// the screen. `id` names it across frames; a new panel is measured on its
+/// first frame and shows from its second.
 void BeginPanel(const char* id, Corner corner, float margin = 12.0f);
 void EndPanel();
 
