@@ -152,8 +152,9 @@ void DevOverlay::DrawPanels(RenderSystem& renderer) {
 
   if (views_.On(DebugView::Profile)) profile_.Draw();
 
-  // The help line: every key, lit when its view is on.
-  devui::BeginPanel("help", devui::Corner::BottomLeft);
+  // The help line: every key, lit when its view is on; at the bottom's
+  // middle, clear of the dog buttons in the corners.
+  devui::BeginPanel("help", devui::Corner::Bottom);
   if (inspecting_) {
     const Vec3 p = inspection_.Pivot();
     devui::Textf(kTitleColor, "Inspection camera  pivot %.1f %.1f %.1f  distance %.1f  yaw %.0f  pitch %.0f%s", p.x,
@@ -165,9 +166,11 @@ void DevOverlay::DrawPanels(RenderSystem& renderer) {
   devui::Text(inspecting_ ? kOnColor : kOffColor, "F1 inspect (right drag orbit, middle drag pan, wheel zoom)");
   devui::SameLine();
   devui::Text(kOffColor, " F2 reset");
+  bool first = true;
   for (const ViewInfo& v : dev::Views()) {
-    devui::SameLine();
-    devui::Textf(views_.On(v.view) ? kOnColor : kOffColor, " %s %s", v.keyName, v.label);
+    if (!first) devui::SameLine();
+    devui::Textf(views_.On(v.view) ? kOnColor : kOffColor, first ? "%s %s" : " %s %s", v.keyName, v.label);
+    first = false;
   }
   devui::SameLine();
   devui::Text(views_.All() ? kOnColor : kOffColor, " F9 all");

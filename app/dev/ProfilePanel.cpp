@@ -23,6 +23,7 @@ void ProfilePanel::SetShown(Engine& engine, bool shown) {
     }
     rowCount_ = 0;
     frames_ = 0;
+    windowClosed_ = false;
   } else if (ownsProfile_) {
     profile.SetEnabled(false);
     ownsProfile_ = false;
@@ -49,16 +50,18 @@ void ProfilePanel::Snapshot(const FrameProfile& profile) {
 void ProfilePanel::Update(Engine& engine) {
   if (!shown_) return;
   FrameProfile& profile = engine.Profile();
-  if (!ownsProfile_) {
-    Snapshot(profile);
-  } else if (profile.Frames() >= kWindowFrames || rowCount_ == 0) {
-    Snapshot(profile);
-    if (profile.Frames() >= kWindowFrames) profile.Reset();
+  // Until the first window is full its figures show as they grow; then the
+  // last full window stays up while the next one fills.
+  if (!ownsProfile_ || !windowClosed_ || profile.Frames() >= kWindowFrames) Snapshot(profile);
+  if (ownsProfile_ && profile.Frames() >= kWindowFrames) {
+    profile.Reset();
+    windowClosed_ = true;
   }
 }
 
 void ProfilePanel::Draw() const {
-  devui::BeginPanel("profile", devui::Corner::TopRight);
+  // The middle of the right side keeps the pause button in the corner free.
+  devui::BeginPanel("profile", devui::Corner::Right);
   devui::Textf(kTitle, "Frame profile  (%llu frames)", static_cast<unsigned long long>(frames_));
   devui::Textf(kText, "frame  mean %.2f ms  max %.2f ms", frame_.meanMs, frame_.maxMs);
   static const char* const kHeaders[] = {"system", "mean ms", "max ms", "last ms"};

@@ -37,6 +37,7 @@ class ProfilePanel {
 
   bool shown_ = false;
   bool ownsProfile_ = false;
+  bool windowClosed_ = false;
   std::array<Row, FrameProfile::kMaxSlots> rows_{};
   int rowCount_ = 0;
   FrameProfile::Figures frame_{};

@@ -35,7 +35,7 @@ namespace {
 constexpr float kLift = 0.08f;
 
 constexpr Rgba kNavBorder{0.15f, 0.95f, 1.0f, 0.95f};
-constexpr Rgba kNavInner{0.15f, 0.95f, 1.0f, 0.35f};
+constexpr Rgba kNavInner{0.15f, 0.95f, 1.0f, 0.5f};
 constexpr Rgba kObstacleCutting{1.0f, 0.5f, 0.1f, 1.0f};
 constexpr Rgba kObstacleIdle{0.65f, 0.65f, 0.65f, 0.6f};
 constexpr Rgba kShepherdColor{1.0f, 0.85f, 0.2f, 1.0f};
@@ -166,7 +166,7 @@ void WorldViews::DrawNavmesh(Engine& engine, DebugLines& lines, float pixelScale
     DebugLines& lines;
     float pixelScale;
     void operator()(Vec3 a, Vec3 b, bool border) const {
-      lines.SetWidth((border ? 2.5f : 1.0f) * pixelScale);
+      lines.SetWidth((border ? 2.5f : 1.25f) * pixelScale);
       lines.Line(a + Up(kLift), b + Up(kLift), border ? kNavBorder : kNavInner);
     }
   };

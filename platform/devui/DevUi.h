@@ -44,10 +44,11 @@ void Shutdown();
 /// Quads the last Render queued (tests, to see that something was drawn).
 std::uint32_t LastVertexCount();
 
-enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight };
+/// Where a panel is pinned: a corner, or the middle of a side.
+enum class Corner { TopLeft, TopRight, BottomLeft, BottomRight, Top, Bottom, Left, Right };
 
-/// A panel sized to what it holds, pinned `margin` pixels from a corner of
-/// the screen. `id` names it across frames; a new panel is measured on its
+/// A panel sized to what it holds, pinned `margin` pixels from a corner (or
+/// the middle of a side) of the screen. `id` names it across frames; a new panel is measured on its
 /// first frame and shows from its second.
 void BeginPanel(const char* id, Corner corner, float margin = 12.0f);
 void EndPanel();

@@ -209,10 +209,21 @@ std::uint32_t LastVertexCount() { return S().lastVertices; }
 
 void BeginPanel(const char* id, Corner corner, float margin) {
   const ImGuiIO& io = ImGui::GetIO();
-  const bool right = corner == Corner::TopRight || corner == Corner::BottomRight;
-  const bool bottom = corner == Corner::BottomLeft || corner == Corner::BottomRight;
-  ImGui::SetNextWindowPos(ImVec2(right ? io.DisplaySize.x - margin : margin, bottom ? io.DisplaySize.y - margin : margin),
-                          ImGuiCond_Always, ImVec2(right ? 1.0f : 0.0f, bottom ? 1.0f : 0.0f));
+  // The panel's own point that is pinned, in 0..1 of its size.
+  float px = 0.0f;
+  float py = 0.0f;
+  switch (corner) {
+    case Corner::TopLeft: break;
+    case Corner::TopRight: px = 1.0f; break;
+    case Corner::BottomLeft: py = 1.0f; break;
+    case Corner::BottomRight: px = py = 1.0f; break;
+    case Corner::Top: px = 0.5f; break;
+    case Corner::Bottom: px = 0.5f, py = 1.0f; break;
+    case Corner::Left: py = 0.5f; break;
+    case Corner::Right: px = 1.0f, py = 0.5f; break;
+  }
+  const auto at = [margin](float pivot, float size) { return pivot == 0.5f ? 0.5f * size : pivot > 0.5f ? size - margin : margin; };
+  ImGui::SetNextWindowPos(ImVec2(at(px, io.DisplaySize.x), at(py, io.DisplaySize.y)), ImGuiCond_Always, ImVec2(px, py));
   ImGui::Begin(id, nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoInputs |
                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_NoNav);
