@@ -206,19 +206,19 @@ void RenderSystem::RenderFrame() {
   bool anyToFinal = false;
   for (Camera* cam : f.cameras) {
     if (!cam->IsActiveAndEnabled()) continue;
-    for (CameraRenderListener* l : f.listeners) l->OnCameraRendering(*cam);
-    // A helper camera whose picture feeds state kept across frames draws on
-    // the device even when the frame is only culled.
-    render::Device* frameDevice = dev_;
-    if (cam->drawOnCulledFrames) dev_ = device_.get();
-    // An inspection view stands in for the camera's own while it draws and
-    // while the hooks after it run; its own view is back before the next camera.
+    // An inspection view stands in for the camera's own from the hooks before
+    // its drawing to those after it; its own view is back before the next camera.
     const bool overridden = overrideCamera_.Get() == cam;
     std::optional<Mat4> ownView;
     if (overridden) {
       if (cam->HasCustomWorldToCamera()) ownView = cam->WorldToCameraMatrix();
       cam->SetWorldToCameraMatrix(overrideView_);
     }
+    for (CameraRenderListener* l : f.listeners) l->OnCameraRendering(*cam);
+    // A helper camera whose picture feeds state kept across frames draws on
+    // the device even when the frame is only culled.
+    render::Device* frameDevice = dev_;
+    if (cam->drawOnCulledFrames) dev_ = device_.get();
     RenderCamera(*cam, settings, sun);
     dev_ = frameDevice;
     if (!cam->TargetTexture() && !cam->TargetDepth()) anyToFinal = true;
