@@ -18,6 +18,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -138,7 +139,9 @@ ShotResult TakeShot(const ShotOptions& o) {
       // The last frame is drawn as part of its own step, with what the
       // frame queued for drawing.
       if (f + 1 == frames) render->SetRenderEveryFrame(true);
-      if (f + 1 == frames && overlay != nullptr && o.inspect) {
+      // A few frames ahead, so that the overlay's panels (measured on their
+      // first frame) are up in the picture.
+      if (f + std::min<std::uint64_t>(frames, 3) == frames && overlay != nullptr && o.inspect) {
         overlay->SetInspecting(true);
         dev::InspectionCamera& view = overlay->Inspection();
         view.Orbit(Vec2(0.0f, (o.inspect->x - view.Pitch()) / dev::InspectionCamera::kOrbitDegreesPerPixel));
