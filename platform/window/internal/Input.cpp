@@ -54,6 +54,18 @@ struct State {
   UiHitTest uiHitTest;
 };
 
+FeedObserver& Observer() {
+  static FeedObserver observer;
+  return observer;
+}
+
+void Tell(const FeedEvent& e) {
+  if (const FeedObserver& o = Observer()) o(e);
+}
+
+void MoveTouch(std::int64_t finger, Vec2 position);
+void MoveMouse(Vec2 position);
+
 State& S() {
   static State state;
   return state;
@@ -89,7 +101,7 @@ void Land(std::int64_t finger, Vec2 position) {
   if (FindAttached(finger) != nullptr) {
     // A second press of a finger already down: the window system lost its
     // lift. Treat it as a move rather than a new finger.
-    FeedTouchMove(finger, position);
+    MoveTouch(finger, position);
     return;
   }
   for (std::size_t i = 0; i < s.slots.size(); ++i) {
@@ -209,19 +221,13 @@ void NewFrame() {
   s.keyDown.fill(false);
 }
 
-void FeedTouchDown(std::int64_t finger, Vec2 position) { Land(finger, position); }
+namespace {
 
-void FeedTouchMove(std::int64_t finger, Vec2 position) {
+void MoveTouch(std::int64_t finger, Vec2 position) {
   if (Slot* slot = FindAttached(finger)) Move(*slot, position);
 }
 
-void FeedTouchUp(std::int64_t finger, Vec2 position) { Lift(finger, position, TouchPhase::Ended); }
-
-void FeedTouchCancel(std::int64_t finger) {
-  if (Slot* slot = FindAttached(finger)) Lift(finger, slot->position, TouchPhase::Cancelled);
-}
-
-void FeedMouseMove(Vec2 position) {
+void MoveMouse(Vec2 position) {
   State& s = S();
   if (!s.mouseSeen) s.mouseFrameStart = position;  // no jump from the origin
   s.mouseSeen = true;
@@ -230,11 +236,40 @@ void FeedMouseMove(Vec2 position) {
   if (Slot* slot = FindAttached(kMouseFinger)) Move(*slot, position);
 }
 
+}  // namespace
+
+void FeedTouchDown(std::int64_t finger, Vec2 position) {
+  Tell({.kind = FeedKind::TouchDown, .finger = finger, .position = position});
+  Land(finger, position);
+}
+
+void FeedTouchMove(std::int64_t finger, Vec2 position) {
+  Tell({.kind = FeedKind::TouchMove, .finger = finger, .position = position});
+  MoveTouch(finger, position);
+}
+
+void FeedTouchUp(std::int64_t finger, Vec2 position) {
+  Tell({.kind = FeedKind::TouchUp, .finger = finger, .position = position});
+  Lift(finger, position, TouchPhase::Ended);
+}
+
+void FeedTouchCancel(std::int64_t finger) {
+  Tell({.kind = FeedKind::TouchCancel, .finger = finger});
+  if (Slot* slot = FindAttached(finger)) Lift(finger, slot->position, TouchPhase::Cancelled);
+}
+
+void FeedMouseMove(Vec2 position) {
+  Tell({.kind = FeedKind::MouseMove, .position = position});
+  MoveMouse(position);
+}
+
 void FeedMouseButton(MouseButton button, bool pressed, Vec2 position) {
+  Tell({.kind = FeedKind::MouseButton, .position = position, .code = static_cast<std::int32_t>(button),
+        .pressed = pressed});
   State& s = S();
   const auto i = static_cast<std::size_t>(button);
   if (i >= s.mouseHeld.size()) return;
-  FeedMouseMove(position);
+  MoveMouse(position);
   const bool was = s.mouseHeld[i];
   s.mouseHeld[i] = pressed;
   if (button != MouseButton::Left || was == pressed) return;
@@ -245,9 +280,13 @@ void FeedMouseButton(MouseButton button, bool pressed, Vec2 position) {
   }
 }
 
-void FeedWheel(float notches) { S().wheel += notches; }
+void FeedWheel(float notches) {
+  Tell({.kind = FeedKind::Wheel, .notches = notches});
+  S().wheel += notches;
+}
 
 void FeedKey(Key key, bool pressed) {
+  Tell({.kind = FeedKind::Key, .code = static_cast<std::int32_t>(key), .pressed = pressed});
   State& s = S();
   const auto i = static_cast<std::size_t>(key);
   if (i >= s.keyHeld.size()) return;
@@ -256,12 +295,29 @@ void FeedKey(Key key, bool pressed) {
 }
 
 void FeedFocusLost() {
+  Tell({.kind = FeedKind::FocusLost});
   State& s = S();
   for (Slot& slot : s.slots) {
     if (slot.used && slot.attached) Lift(slot.finger, slot.position, TouchPhase::Cancelled);
   }
   s.mouseHeld.fill(false);
   s.keyHeld.fill(false);
+}
+
+void SetFeedObserver(FeedObserver observer) { Observer() = std::move(observer); }
+
+void Feed(const FeedEvent& e) {
+  switch (e.kind) {
+    case FeedKind::TouchDown: FeedTouchDown(e.finger, e.position); break;
+    case FeedKind::TouchMove: FeedTouchMove(e.finger, e.position); break;
+    case FeedKind::TouchUp: FeedTouchUp(e.finger, e.position); break;
+    case FeedKind::TouchCancel: FeedTouchCancel(e.finger); break;
+    case FeedKind::MouseMove: FeedMouseMove(e.position); break;
+    case FeedKind::MouseButton: FeedMouseButton(static_cast<MouseButton>(e.code), e.pressed, e.position); break;
+    case FeedKind::Wheel: FeedWheel(e.notches); break;
+    case FeedKind::Key: FeedKey(static_cast<Key>(e.code), e.pressed); break;
+    case FeedKind::FocusLost: FeedFocusLost(); break;
+  }
 }
 
 void Reset() { S() = State{}; }
