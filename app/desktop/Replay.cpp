@@ -369,6 +369,21 @@ std::string SaveFileIn(const std::string& dataFolder) {
   return dataFolder + "/SaveData/SaveData.dat";
 }
 
+void KeepSave(const std::string& dataFolder, Replay& replay) {
+  std::vector<std::uint8_t> bytes;
+  const std::string file = SaveFileIn(dataFolder);
+  if (files::Exists(file) && files::ReadBytes(file, bytes, nullptr) &&
+      bytes.size() <= static_cast<std::size_t>(limits::kMaxReplaySaveBytes)) {
+    replay.save = std::move(bytes);
+  }
+}
+
+bool RestoreSave(const Replay& replay, const std::string& dataFolder, std::string& error) {
+  if (!replay.save) return true;
+  if (!files::CreateFolders(dataFolder + "/SaveData", &error)) return false;
+  return files::WriteReplacing(SaveFileIn(dataFolder), *replay.save, &error);
+}
+
 ReplayRecorder::ReplayRecorder(Replay& replay, bool variableSteps) : replay_(replay), variableSteps_(variableSteps) {
   replay_.version = Version();
   // A stage's worth of autoplay presses without growing.

@@ -76,6 +76,11 @@ bool ReplayFromJson(const Json& json, Replay& out, std::string& error);
 
 /// Where a data folder keeps the save file.
 std::string SaveFileIn(const std::string& dataFolder);
+/// Takes the folder's save file into the replay, so that a replay starts
+/// from it as the run did (none there, or one past the limit: none).
+void KeepSave(const std::string& dataFolder, Replay& replay);
+/// Lays the replay's save (if any) out in `dataFolder` as its save file.
+[[nodiscard]] bool RestoreSave(const Replay& replay, const std::string& dataFolder, std::string& error);
 
 /// Records every Feed* call into `replay` while it lives (it is the input's
 /// feed observer), stamped with the frame that BeginFrame last named.

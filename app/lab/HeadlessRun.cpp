@@ -179,24 +179,6 @@ bool TakeReplay(const RunOptions& given, RunOptions& o, desktop::Replay& tape, s
   return true;
 }
 
-// The save the run starts from goes with its recording, so that a replay
-// starts from it too (a scene without a save service finds none).
-void KeepSave(desktop::Replay& tape) {
-  std::vector<std::uint8_t> bytes;
-  const std::string file = desktop::SaveFileIn(storage::PersistentDataPath());
-  if (files::Exists(file) && files::ReadBytes(file, bytes, nullptr) &&
-      bytes.size() <= static_cast<std::size_t>(limits::kMaxReplaySaveBytes)) {
-    tape.save = std::move(bytes);
-  }
-}
-
-bool RestoreSave(const desktop::Replay& tape, std::string& error) {
-  if (!tape.save) return true;
-  const std::string folder = storage::PersistentDataPath() + "/SaveData";
-  if (!files::CreateFolders(folder, &error)) return false;
-  return files::WriteReplacing(desktop::SaveFileIn(storage::PersistentDataPath()), *tape.save, &error);
-}
-
 }  // namespace
 
 RunResult RunHeadless(const RunOptions& given) {
@@ -223,7 +205,7 @@ RunResult RunHeadless(const RunOptions& given) {
   if ((o.boot && o.dataDir.empty()) || replay) scratch.emplace();
   if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
   if (scratch) storage::SetPersistentDataPath(scratch->Path());
-  if (replay && !RestoreSave(*replay, result.error)) {
+  if (replay && !desktop::RestoreSave(*replay, storage::PersistentDataPath(), result.error)) {
     result.error = "replay " + given.replay + ": cannot lay out its save: " + result.error;
     result.failed = true;
     return result;
@@ -236,7 +218,8 @@ RunResult RunHeadless(const RunOptions& given) {
     tape->boot = o.boot;
     tape->seed = o.seed;
     tape->dt = o.dt;
-    KeepSave(*tape);
+    // The save the run starts from goes with it, for the replay to start from.
+    desktop::KeepSave(storage::PersistentDataPath(), *tape);
     recorder.emplace(*tape, replay && !replay->steps.empty());
   }
   std::optional<desktop::ReplayPlayer> player;

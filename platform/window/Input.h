@@ -125,8 +125,8 @@ void FeedKey(Key key, bool pressed);
 /// and key released (no up edges: the press was not finished).
 void FeedFocusLost();
 
-/// Empties the whole state, the hit test included (tests start from here).
-/// The feed observer and the gamepad stay.
+/// Empties the whole state, the hit test and the gamepad's included (tests
+/// start from here). The feed observer stays.
 void Reset();
 
 // --- the gamepad ------------------------------------------------------------------
