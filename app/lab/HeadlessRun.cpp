@@ -253,8 +253,10 @@ RunResult RunHeadless(const RunOptions& given) {
     const double limit = o.seconds.value_or(kMaxRunSeconds);
     const auto frames = replay ? replay->frames : static_cast<std::uint64_t>(std::llround(limit / o.dt));
     std::uint64_t frame = 0;
+    double elapsed = 0.0;  // a replay of the game's own clock has steps of their own
     while (frame < frames) {
       const auto dt = static_cast<float>(replay ? replay->StepOf(frame) : o.dt);
+      elapsed += replay ? replay->StepOf(frame) : o.dt;
       if (recorder) recorder->BeginFrame(frame, dt, screen::Size());
       // Frames of input as in the game, so that scripted touches (the
       // autoplay) begin, move and end like real ones.
@@ -295,7 +297,7 @@ RunResult RunHeadless(const RunOptions& given) {
       if (!desktop::WriteReplay(o.record, *tape, why)) log::Error(why);
     }
     result.summary["frames"] = frame;
-    result.summary["seconds"] = static_cast<double>(frame) * o.dt;
+    result.summary["seconds"] = replay && !replay->steps.empty() ? elapsed : static_cast<double>(frame) * o.dt;
     CollectReports(engine, result.summary);
     ReportWatched(engine, o.watch, result.summary);
     if (o.profile) result.summary["profile"] = ProfileSummary(engine.Profile());
