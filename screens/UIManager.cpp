@@ -166,8 +166,10 @@ void UIManager::UpdateNextDogKey() {
   if (isTitleScene || ingameUIStatus != IngameUIStatus::Ingame || !input::KeyDown(input::Key::Tab)) return;
   const DogManager* dogs = DogManager::Instance;
   const IngameUIController* counter = ingameUI.Get();
-  if (dogs == nullptr || counter == nullptr || dogs->DogCount() < 2) return;
+  if (dogs == nullptr || counter == nullptr || dogs->DogCount() == 0) return;
+  // With one dog this picks it when none is yet (a stage started on its own).
   const int next = (dogs->ActiveIndex() + 1) % dogs->DogCount();
+  if (next == dogs->ActiveIndex()) return;
   for (const Ref<DogIconController>& ref : {counter->firstDogButton, counter->secondDogButton}) {
     const DogIconController* icon = ref.Get();
     if (icon == nullptr || icon->index != next) continue;

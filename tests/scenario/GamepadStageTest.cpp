@@ -162,5 +162,14 @@ TEST_F(GamepadStage, AShoulderButtonHandsTheCommandsToTheNextDogInTurn) {
   EXPECT_TRUE(capture.Errors().empty()) << testing::PrintToString(capture.Errors());
 }
 
+TEST_F(GamepadStage, WithOneDogAShoulderButtonPicksItWhenNoneIsPickedYet) {
+  Open("Stage01");
+  ASSERT_EQ(dogs->ActiveIndex(), -1);
+  Press(input::PadButton::LeftShoulder);
+  EXPECT_EQ(dogs->ActiveIndex(), 0);
+  Press(input::PadButton::LeftShoulder);
+  EXPECT_EQ(dogs->ActiveIndex(), 0) << "the one dog stays picked";
+}
+
 }  // namespace
 }  // namespace pasture::scenario

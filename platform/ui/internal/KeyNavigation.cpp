@@ -122,7 +122,7 @@ void UiSystem::SubmitPadPointer(RenderSystem& renderer) {
   // A ring of dots with a dot in the middle: it reads on grass, water and
   // snow alike, dark rims under white dots.
   constexpr int kDots = 16;
-  const float ring = 34.0f * unit;
+  const float ring = 44.0f * unit;
   const auto dot = [&](Vec2 p, float r, Rgba c) {
     Shape s;
     s.rect = {p - Vec2(r), p + Vec2(r)};
@@ -131,8 +131,8 @@ void UiSystem::SubmitPadPointer(RenderSystem& renderer) {
     list.AddShape(s, UiMatrix{});
   };
   for (int pass = 0; pass < 2; ++pass) {
-    const float r = (pass == 0 ? 6.5f : 4.5f) * unit;
-    const Rgba c = pass == 0 ? Rgba{0.1f, 0.12f, 0.1f, 0.7f} : Rgba{1.0f, 1.0f, 1.0f, 0.95f};
+    const float r = (pass == 0 ? 8.5f : 6.0f) * unit;
+    const Rgba c = pass == 0 ? Rgba{0.1f, 0.12f, 0.1f, 0.75f} : Rgba{1.0f, 1.0f, 1.0f, 1.0f};
     for (int i = 0; i < kDots; ++i) {
       const float a = static_cast<float>(i) * 6.2831853f / kDots;
       dot(at + Vec2(std::cos(a), std::sin(a)) * ring, r, c);
