@@ -165,6 +165,7 @@ TEST_F(GamepadStage, AShoulderButtonHandsTheCommandsToTheNextDogInTurn) {
 TEST_F(GamepadStage, WithOneDogAShoulderButtonPicksItWhenNoneIsPickedYet) {
   Open("Stage01");
   ASSERT_EQ(dogs->ActiveIndex(), -1);
+  for (int i = 0; i < 30; ++i) Frame();  // the dog button slides in
   Press(input::PadButton::LeftShoulder);
   EXPECT_EQ(dogs->ActiveIndex(), 0);
   Press(input::PadButton::LeftShoulder);
