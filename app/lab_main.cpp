@@ -2,7 +2,8 @@
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S]
-//                         [--profile] [--debug-views all|none|NAME,...]
+//                         [--profile] [--debug-views all|none|NAME,...] [--record FILE]
+//   pasture-lab run SCENE --replay FILE [--record FILE]
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
 //       [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]
 //       [--debug-views all|none|NAME,...] [--inspect PITCH,DISTANCE]
@@ -13,7 +14,8 @@
 // --boot starts through the boot scene's services (save, texts, status) and
 // moves to SCENE as the game does; --tap presses and releases the pointer at
 // S seconds at picture pixel (X, Y) from the top-left; --escape presses the
-// back key at S seconds.
+// back key at S seconds. --record writes the run's input (with its seed and
+// steps) to FILE; --replay plays such a file back, and reaches the same end.
 //   pasture-lab save show FILE
 //   pasture-lab save write FILE < RECORD.json
 //
@@ -33,7 +35,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
     "[--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S] [--profile]\n"
-    "                  [--debug-views all|none|NAME,...]\n"
+    "                  [--debug-views all|none|NAME,...] [--record FILE]\n"
+    "       pasture-lab run SCENE --replay FILE [--watch NAME]... [--profile] [--record FILE]\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
     "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]\n"
     "                  [--debug-views all|none|NAME,...] [--inspect PITCH,DISTANCE]\n"
@@ -56,6 +59,10 @@ int main(int argc, char** argv) {
     std::string error;
     if (!pasture::lab::ParseRunArguments(args, options, error)) return BadArguments(error);
     const auto result = pasture::lab::RunHeadless(options);
+    if (!result.error.empty()) {
+      std::fprintf(stderr, "pasture-lab: %s\n", result.error.c_str());
+      return 1;
+    }
     std::printf("%s\n", pasture::DumpJson(result.summary, 2).c_str());
     return result.failed ? 1 : 0;
   }

@@ -9,6 +9,15 @@
 #include "screens/TitleManager.h"
 
 namespace pasture {
+namespace {
+
+// "Touch the screen": a touch or a click, or Enter or Space for whoever plays
+// with the keys.
+bool ScreenTouched() {
+  return input::PointerDown() || input::KeyDown(input::Key::Enter) || input::KeyDown(input::Key::Space);
+}
+
+}  // namespace
 
 PASTURE_REGISTER_COMPONENT(TitleUIController);
 
@@ -73,7 +82,7 @@ void TitleUIController::Update() {
         updateOnce = false;
         Play("ShowTouchScreen");
       }
-      if (input::PointerDown() || (title != nullptr && title->endToWalk)) {
+      if (ScreenTouched() || (title != nullptr && title->endToWalk)) {
         if (title != nullptr) title->ForceToGoTitleEnd();
         titleStatus = TitleStatus::AnimationIn;
         Play("In");
@@ -85,7 +94,7 @@ void TitleUIController::Update() {
       break;
 
     case TitleStatus::WaitTransition:
-      if (!input::PointerDown()) break;
+      if (!ScreenTouched()) break;
       if (SoundManager* sound = SoundManager::Instance) sound->PlaySE(SEName::Decide, 1.0f, 1.0f);
       Play("Out");
       titleStatus = TitleStatus::AnimationOut;

@@ -10,12 +10,14 @@
 #include "core/GameStatusManager.h"
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
+#include "herding/DogManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/window/Input.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/UI.h"
 #include "rendering/ResolutionManager.h"
+#include "screens/DogIconController.h"
 #include "screens/IngameUIController.h"
 #include "screens/PauseUIController.h"
 
@@ -127,6 +129,7 @@ bool UIManager::FadeDone() {
 void UIManager::Update() {
   UpdatePlayability();
   UpdateBackKey();
+  UpdateNextDogKey();
   UpdateStatus();
   PlayTouchEffect();
 }
@@ -154,6 +157,24 @@ void UIManager::UpdateBackKey() {
     ShowPauseUI();
   } else if (ingameUIStatus == IngameUIStatus::Paused && openPauseMenu) {
     if (PauseUIController* pause = Pause(); pause != nullptr && pause->IsOpen()) pause->Close();
+  }
+}
+
+// Tab (a pad's shoulder button) picks the next dog by pressing its button,
+// as a finger would, so the button's animation and sound come with it.
+void UIManager::UpdateNextDogKey() {
+  if (isTitleScene || ingameUIStatus != IngameUIStatus::Ingame || !input::KeyDown(input::Key::Tab)) return;
+  const DogManager* dogs = DogManager::Instance;
+  const IngameUIController* counter = ingameUI.Get();
+  if (dogs == nullptr || counter == nullptr || dogs->DogCount() == 0) return;
+  // With one dog this picks it when none is yet (a stage started on its own).
+  const int next = (dogs->ActiveIndex() + 1) % dogs->DogCount();
+  if (next == dogs->ActiveIndex()) return;
+  for (const Ref<DogIconController>& ref : {counter->firstDogButton, counter->secondDogButton}) {
+    const DogIconController* icon = ref.Get();
+    if (icon == nullptr || icon->index != next) continue;
+    Button* button = icon->GetObject().GetComponent<Button>();
+    if (button != nullptr && ui::IsPressable(*button)) button->Click();
   }
 }
 

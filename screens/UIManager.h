@@ -89,6 +89,7 @@ class UIManager : public Component, public GoalScreenFlow {
   void UpdatePlayability();
   void UpdateStatus();
   void UpdateBackKey();
+  void UpdateNextDogKey();
   void PlayTouchEffect();
   PauseUIController* Pause() const;
   /// The fade has finished (or the scene has none, so nothing is awaited).

@@ -3,6 +3,7 @@
 #include "app/dev/DevOverlay.h"
 #include "app/lab/Autoplay.h"
 #include "app/lab/LabArguments.h"
+#include "app/desktop/Replay.h"
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/EngineSystems.h"
@@ -14,6 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/window/Screen.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/files/Files.h"
 #include "platform/files/Storage.h"
 #include "platform/ui/UI.h"
 
@@ -33,6 +35,9 @@ Json NullSummary(const RunOptions& o) {
   s["frames"] = 0;
   s["seconds"] = 0.0;
   s["goalReached"] = nullptr;
+  // The frame whose end made the stage's results due (a fixed time after
+  // the goal), the last one of a run through the boot.
+  s["resultsFrame"] = nullptr;
   s["finalSheepAmount"] = nullptr;
   s["sheepAmountForClear"] = nullptr;
   s["sheepAmountForPerfect"] = nullptr;
@@ -76,11 +81,25 @@ void TakeStageFigures(Engine& _engine, Json& _summary) {
 bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, std::string& error) {
   out = RunOptions{};
   ArgumentReader r(args, error);
+  // What a replay fixes itself, or would feed input of its own beside it.
+  std::string besideReplay;
   while (r.Next()) {
     const std::string& a = r.Current();
     std::string v;
     double d = 0;
     bool known = false;
+    if (a == "--seed" || a == "--dt" || a == "--autoplay" || a == "--boot" || a == "--tap" || a == "--escape" ||
+        a == "--seconds" || a == "--data-dir") {
+      besideReplay = a;
+    }
+    if (a == "--record") {
+      if (!r.Value(out.record)) return false;
+      continue;
+    }
+    if (a == "--replay") {
+      if (!r.Value(out.replay)) return false;
+      continue;
+    }
     if (!ReadPlayOption(r, out, known)) return false;
     if (known) continue;
     if (a == "--seconds") {
@@ -104,6 +123,9 @@ bool ParseRunArguments(const std::vector<std::string>& args, RunOptions& out, st
     } else if (!r.SceneOrRefuse(out.scene)) {
       return false;
     }
+  }
+  if (!out.replay.empty() && !besideReplay.empty()) {
+    return r.Refuse("--replay plays the recorded run as it was: " + besideReplay + " cannot go with it");
   }
   return CheckPlayOptions(r, out, "run");
 }
@@ -142,26 +164,74 @@ Json ProfileSummary(const FrameProfile& profile) {
 
 }  // namespace
 
-RunResult RunHeadless(const RunOptions& o) {
+namespace {
+
+// The replay's figures take the place of the options': the same seed, steps
+// and start as the recorded run.
+bool TakeReplay(const RunOptions& given, RunOptions& o, desktop::Replay& tape, std::string& error) {
+  if (!desktop::ReadReplay(given.replay, tape, error)) return false;
+  if (tape.scene != given.scene) {
+    error = "replay " + given.replay + ": recorded at " + tape.scene + ", not " + given.scene;
+    return false;
+  }
+  o.seed = tape.seed;
+  o.boot = tape.boot;
+  o.dt = tape.dt;
+  return true;
+}
+
+}  // namespace
+
+RunResult RunHeadless(const RunOptions& given) {
   UseHeadlessDrivers();
 
   log::Capture capture;
   RunResult result;
+  RunOptions o = given;
+  std::optional<desktop::Replay> replay;
+  if (!given.replay.empty()) {
+    replay.emplace();
+    if (!TakeReplay(given, o, *replay, result.error)) {
+      result.failed = true;
+      return result;
+    }
+  }
   result.summary = NullSummary(o);
   random::Seed(o.seed);
   run::Reset();
   input::Reset();
   std::optional<ScratchDataFolder> scratch;
-  if (o.boot && o.dataDir.empty()) scratch.emplace();
+  // A replay never touches the player's own data: its save goes to a
+  // folder of its own.
+  if ((o.boot && o.dataDir.empty()) || replay) scratch.emplace();
   if (!o.dataDir.empty()) storage::SetPersistentDataPath(o.dataDir);
   if (scratch) storage::SetPersistentDataPath(scratch->Path());
+  if (replay && !desktop::RestoreSave(*replay, storage::PersistentDataPath(), result.error)) {
+    result.error = "replay " + given.replay + ": cannot lay out its save: " + result.error;
+    result.failed = true;
+    return result;
+  }
+  std::optional<desktop::Replay> tape;
+  std::optional<desktop::ReplayRecorder> recorder;
+  if (!o.record.empty()) {
+    tape.emplace();
+    tape->scene = o.scene;
+    tape->boot = o.boot;
+    tape->seed = o.seed;
+    tape->dt = o.dt;
+    // The save the run starts from goes with it, for the replay to start from.
+    desktop::KeepSave(storage::PersistentDataPath(), *tape);
+    recorder.emplace(*tape, replay && !replay->steps.empty());
+  }
+  std::optional<desktop::ReplayPlayer> player;
+  if (replay) player.emplace(*replay);
 
   {
     Engine engine;
     AddStandardSystems(engine);
     // No GPU here, but cameras still cull, so that what asks whether a camera
     // sees it gets the same answer as on a screen.
-    engine.AddSystem(RenderSystem::CreateNull());
+    auto* renderer = static_cast<RenderSystem*>(engine.AddSystem(RenderSystem::CreateNull()));
     ui::StartUp(engine);
     if (o.debugViews.Any()) dev::InstallDevOverlay(engine, o.debugViews, false);
     engine.Scenes().SetWaitForLoads(true);
@@ -183,13 +253,21 @@ RunResult RunHeadless(const RunOptions& o) {
     if (o.autoplay) autoplay.emplace(o.seed);
 
     const double limit = o.seconds.value_or(kMaxRunSeconds);
-    const auto dt = static_cast<float>(o.dt);
-    const auto frames = static_cast<std::uint64_t>(std::llround(limit / o.dt));
+    const auto frames = replay ? replay->frames : static_cast<std::uint64_t>(std::llround(limit / o.dt));
     std::uint64_t frame = 0;
+    double elapsed = 0.0;  // a replay of the game's own clock has steps of their own
     while (frame < frames) {
+      const auto dt = static_cast<float>(replay ? replay->StepOf(frame) : o.dt);
+      elapsed += replay ? replay->StepOf(frame) : o.dt;
+      if (recorder) recorder->BeginFrame(frame, dt, screen::Size());
       // Frames of input as in the game, so that scripted touches (the
       // autoplay) begin, move and end like real ones.
       input::NewFrame();
+      if (player) {
+        std::optional<Vec2i> size;
+        player->Feed(frame, size);
+        if (size) renderer->SetScreenSize(size->x, size->y);
+      }
       if (autoplay) autoplay->Feed(dt);
       taps.Feed(static_cast<double>(frame) * o.dt, o.dt, static_cast<float>(screen::Size().y));
       engine.Step(dt);
@@ -200,20 +278,28 @@ RunResult RunHeadless(const RunOptions& o) {
       if (op && op->IsDone() && !op->Succeeded()) break;
       if (run::ResultsDue()) {
         TakeStageFigures(engine, result.summary);
+        result.summary["resultsFrame"] = frame;
         // A stage started on its own is over with its results; a run from
         // the boot goes on through the results to the menu (a restarted
         // stage signals again and its figures replace these).
         const Scene* active = engine.Scenes().ActiveScene();
         const bool startedHere = active != nullptr && active->Name() == o.scene;
-        if (!o.seconds && startedHere) break;
+        // A replay ends where its recording did, which the frame count says.
+        if (replay ? frame == frames : !o.seconds && startedHere) break;
         run::Reset();
       }
       if (!o.seconds && autoplay && autoplay->Finished()) break;
     }
     if (op ? (!op->IsDone() || !op->Succeeded()) : !reached) result.failed = true;
 
+    if (recorder) {
+      recorder->Finish(frame);
+      recorder.reset();
+      std::string why;
+      if (!desktop::WriteReplay(o.record, *tape, why)) log::Error(why);
+    }
     result.summary["frames"] = frame;
-    result.summary["seconds"] = static_cast<double>(frame) * o.dt;
+    result.summary["seconds"] = replay && !replay->steps.empty() ? elapsed : static_cast<double>(frame) * o.dt;
     CollectReports(engine, result.summary);
     ReportWatched(engine, o.watch, result.summary);
     if (o.profile) result.summary["profile"] = ProfileSummary(engine.Profile());

@@ -20,6 +20,11 @@ struct RunOptions : PlayOptions {
   std::vector<std::string> watch;
   /// Adds the frame profile (each system's mean and largest cost per frame).
   bool profile = false;
+  /// Writes the run's input, seed and steps here when it ends ("": no).
+  std::string record;
+  /// Plays the input of this replay instead of any of its own; the replay
+  /// sets the seed, the steps, the screen and the save ("": none).
+  std::string replay;
 };
 
 /// The longest run when no --seconds is given and the results never come.
@@ -28,6 +33,8 @@ inline constexpr double kMaxRunSeconds = 900.0;
 struct RunResult {
   Json summary;
   bool failed = false;  ///< an error was logged or the scene did not load
+  /// Why the run did not start at all (a refused replay); no summary then.
+  std::string error;
 };
 
 /// Plays the scene as the options say. Echoes log lines to stderr as usual.

@@ -18,4 +18,16 @@ constexpr float kMaxWorldCoordinate = 100000.0f;
 /// about a hundred).
 constexpr long kMaxNavTiles = 16384;
 
+/// A replay file: its size, the frames it plays and the input events it
+/// holds (an hour at 240 frames a second, with a few events in every one).
+constexpr long kMaxReplayBytes = 64L * 1024 * 1024;
+constexpr long kMaxReplayFrames = 3600L * 240;
+constexpr long kMaxReplayEvents = 4L * 1024 * 1024;
+/// A save file carried in a replay. [Units: bytes]
+constexpr long kMaxReplaySaveBytes = 64L * 1024;
+/// Screen positions and sizes in replays and window settings. [Units: px]
+constexpr int kMaxScreenPixels = 32768;
+/// The window settings file: a handful of numbers. [Units: bytes]
+constexpr long kMaxSettingsBytes = 4096;
+
 }  // namespace pasture::limits

@@ -46,6 +46,11 @@
 // passes its value as the argument: as a float, as an int cut towards zero,
 // and as text ("7", "0.35") for a label's SetText.
 //
+// Keys: the arrow keys (and a pad's d-pad) pick the nearest pressable
+// control in their direction, shown with a warm glow behind it; Enter (a
+// pad's A) presses it through its own onClick; Left and Right move a picked
+// slider. A pointer press or move hands over to the pointer again.
+//
 // Main thread only.
 #pragma once
 
@@ -541,6 +546,10 @@ namespace ui {
 Object* Raycast(Vec2 screen);
 /// Whether a screen position is over any raycast target.
 bool IsOverUi(Vec2 screen);
+/// Whether a finger could press `control` now: it is shown, interactable,
+/// and the topmost thing at its middle (no panel over it). Keys that stand
+/// for a button (Tab for the next dog) press it only then.
+bool IsPressable(UiSelectable& control);
 /// Installs the interface's test as input::SetUiHitTest (done when the first
 /// canvas of an engine switches on; again after input::Reset).
 void InstallHitTest();

@@ -125,7 +125,69 @@ void FeedKey(Key key, bool pressed);
 /// and key released (no up edges: the press was not finished).
 void FeedFocusLost();
 
-/// Empties the whole state, the hit test included (tests start from here).
+/// Empties the whole state, the hit test and the gamepad's included (tests
+/// start from here). The feed observer stays.
 void Reset();
+
+// --- the gamepad ------------------------------------------------------------------
+// A gamepad reaches the game only as the feeds above: its d-pad as the arrow
+// keys, B as Escape (back), Start as Escape (pause), a shoulder as Tab (the
+// next dog), and A either as Enter (when the interface has a control picked
+// by keys, see SetNavigationFocus) or as a finger at the pad's pointer, which
+// the left stick moves over the screen. Holding A holds the finger, so a
+// long press barks as a long touch does.
+
+enum class PadButton : std::int32_t {
+  A, B, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight,
+  Count
+};
+/// The touch key of the pad's finger in the Feed* calls.
+inline constexpr std::int64_t kPadFinger = -2;
+/// Stick deflection below this is rest. [Limits: 0..1]
+inline constexpr float kPadDeadZone = 0.2f;
+/// The pointer's speed at full deflection, in screen heights per second.
+inline constexpr float kPadPointerSpeed = 0.9f;
+
+/// A button of any connected pad went down or up.
+void FeedPadButton(PadButton button, bool pressed);
+/// The left stick: each axis -1..1, x to the right, y up.
+void FeedPadStick(Vec2 value);
+/// The pad was unplugged: its buttons let go (a held A lifts its finger).
+void FeedPadRemoved();
+/// Once per frame after the frame's events: moves the pad's pointer by the
+/// stick over `dt` seconds on a screen of `screen` pixels, and turns this
+/// frame's button changes into the feeds above.
+void StepPad(float dt, Vec2i screen);
+/// The pointer has been moved by the stick since the mouse or a finger was
+/// last used, and so is drawn.
+bool PadPointerShown();
+/// Where the pad's finger lands, screen pixels.
+Vec2 PadPointerPosition();
+/// The interface says whether a control is picked by keys (arrows, d-pad),
+/// so that A presses it instead of touching at the pointer.
+void SetNavigationFocus(bool focused);
+bool NavigationFocus();
+
+// --- the feed as a stream (recording and replaying a run) ---------------------
+
+/// One Feed* call as data. NewFrame is not one: whoever steps the frames
+/// numbers them.
+enum class FeedKind : std::int32_t {
+  TouchDown, TouchMove, TouchUp, TouchCancel, MouseMove, MouseButton, Wheel, Key, FocusLost,
+};
+struct FeedEvent {
+  FeedKind kind = FeedKind::FocusLost;
+  std::int64_t finger = 0;     ///< touches
+  Vec2 position{0.0f, 0.0f};   ///< touches, mouse moves and buttons
+  std::int32_t code = 0;       ///< MouseButton or Key, as its number
+  bool pressed = false;        ///< mouse buttons and keys
+  float notches = 0.0f;        ///< wheel
+};
+/// Hears every Feed* call as it is made, whoever makes it (the window, the
+/// gamepad's pointer, a script); an empty function removes it.
+using FeedObserver = std::function<void(const FeedEvent&)>;
+void SetFeedObserver(FeedObserver observer);
+/// Makes the Feed* call that `event` describes (heard by the observer too).
+void Feed(const FeedEvent& event);
 
 }  // namespace pasture::input

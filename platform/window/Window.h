@@ -23,6 +23,12 @@ struct WindowDesc {
   /// Size of the window in the desktop's units (pixels on most screens).
   int width = 1280;
   int height = 720;
+  /// Where the window's top-left corner goes, desktop units; centred when
+  /// unset, or when no display shows the window's middle there (a screen
+  /// that is gone).
+  bool placed = false;
+  int x = 0;
+  int y = 0;
   bool fullscreen = false;
   SwapInterval swapInterval = SwapInterval::Off;
 };
@@ -57,6 +63,17 @@ class Window {
   void SetFullscreen(bool fullscreen);
   bool IsFullscreen() const;
   void ToggleFullscreen() { SetFullscreen(!IsFullscreen()); }
+
+  /// The window as it stands when not fullscreen: its top-left corner and
+  /// size in desktop units (while fullscreen, as it was before), to open it
+  /// there again next time.
+  struct Placement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  Placement WindowedPlacement() const;
 
   /// The user asked to close the window (or RequestClose was called).
   bool CloseRequested() const;

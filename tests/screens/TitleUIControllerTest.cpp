@@ -246,5 +246,31 @@ TEST_F(TitleUIControllerTest, LaterRunsPromptAtOnceTheWalksEndActsAsATapAndTheMe
   EXPECT_EQ(status->RoutineCount(), 2u) << "one move: its loader and its watcher";
 }
 
+TEST_F(TitleUIControllerTest, EnterOrSpaceTouchTheScreenForWhoeverPlaysWithTheKeys) {
+  MakeSave(true);
+  LoadTitle();
+  FadeIn();
+  Step();
+  ASSERT_EQ(ui->titleStatus, TitleStatus::WaitInput);
+  const auto press = [&](input::Key k) {
+    input::NewFrame();
+    input::FeedKey(k, true);
+    engine.Step(kFrame);
+    input::NewFrame();
+    input::FeedKey(k, false);
+    engine.Step(kFrame);
+  };
+  press(input::Key::Down);
+  EXPECT_EQ(ui->titleStatus, TitleStatus::WaitInput) << "an arrow is no touch";
+  press(input::Key::Enter);
+  EXPECT_EQ(ui->titleStatus, TitleStatus::AnimationIn);
+  ASSERT_GT(RunWhile(TitleStatus::AnimationIn, 2.0f), 0.0f);
+  ASSERT_EQ(ui->titleStatus, TitleStatus::WaitTransition);
+  press(input::Key::Escape);
+  EXPECT_EQ(ui->titleStatus, TitleStatus::WaitTransition);
+  press(input::Key::Space);
+  EXPECT_EQ(ui->titleStatus, TitleStatus::AnimationOut);
+}
+
 }  // namespace
 }  // namespace pasture

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs every asset generator (tools/stages/*.py, tools/ui/*.py) on a copy of
+# Runs every asset generator (tools/stages/*.py, tools/ui/*.py, the icon of
+# tools/desktop/) on a copy of
 # the tree and fails, naming the files, when what they write differs from
 # what is committed: a scene or controller edited by hand, or a generator
 # changed without its output. Usage: check_generated.sh SOURCE_DIR
@@ -9,7 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R "$src/tools" "$src/assets" "$work/"
 status=0
-for script in "$work"/tools/stages/*.py "$work"/tools/ui/*.py; do
+for script in "$work"/tools/stages/*.py "$work"/tools/ui/*.py "$work"/tools/desktop/*.py; do
   case $(basename "$script") in kit.py|stagekit.py|uikit.py) continue ;; esac
   if ! (cd "$(dirname "$script")" && python3 "$(basename "$script")" >/dev/null); then
     echo "error: ${script#"$work"/} failed" >&2

@@ -12,29 +12,30 @@ namespace {
 
 std::mutex g_mutex;  // the scene loader reads on a worker thread
 
-std::string& RootStorage() {
-  static std::string root = [] {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-      const auto beside = exe.parent_path() / "assets";
-      if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
+// A folder of the program's own data, found from where the program is:
+// beside it (a build folder, an unpacked archive), or in
+// PREFIX/share/pasture/ for PREFIX/bin/pasture (an installed game, which
+// must not depend on the tree it was built from). `probe` is what the
+// folder must hold to count.
+std::string FromProgram(const char* name, const char* probe, const char* builtIn) {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto dir = exe.parent_path();
+    for (const auto& candidate : {dir / name, dir.parent_path() / "share" / "pasture" / name}) {
+      if (std::filesystem::is_directory(candidate / probe, ec)) return candidate.string();
     }
-    return std::string(PASTURE_ASSET_DIR);
-  }();
+  }
+  return std::string(builtIn);
+}
+
+std::string& RootStorage() {
+  static std::string root = FromProgram("assets", "scenes", PASTURE_ASSET_DIR);
   return root;
 }
 
 std::string& GeneratedStorage() {
-  static std::string root = [] {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-      const auto beside = exe.parent_path() / "generated";
-      if (std::filesystem::is_directory(beside, ec)) return beside.string();
-    }
-    return std::string(PASTURE_GENERATED_DIR);
-  }();
+  static std::string root = FromProgram("generated", ".", PASTURE_GENERATED_DIR);
   return root;
 }
 

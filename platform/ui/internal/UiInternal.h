@@ -135,7 +135,22 @@ class UiSystem : public EngineSystem, public OverlayProvider {
   /// Buttons and sliders tint their graphics by state.
   void ApplyTints();
 
+  /// The control picked by the arrow keys (or a pad's d-pad), or null.
+  UiSelectable* KeyFocus();
+  /// Whether a control can be picked by keys now: shown, pressable and the
+  /// topmost thing at its middle (not under a panel).
+  bool IsNavigable(UiSelectable& control);
+
  private:
+  // Arrows move the key focus to the nearest control that way, Enter
+  // presses it, Left and Right move a picked slider; a pointer press or a
+  // mouse or pad-pointer move drops it.
+  void NavigateWithKeys();
+  void SubmitPadPointer(RenderSystem& renderer);
+  ComponentRef keyFocus_;
+  Vec2 lastPadPointer_{-1.0f, -1.0f};
+  std::vector<UiSelectable*> candidates_;
+  std::unique_ptr<DrawList> padPointerList_;
   std::vector<Canvas*> canvases_;
   std::vector<Canvas*> sorted_;
   ComponentRef pressed_;  // the selectable the pointer went down on
@@ -146,6 +161,15 @@ class UiSystem : public EngineSystem, public OverlayProvider {
 /// The Button or Slider an element belongs to: its own, or its nearest
 /// ancestor's below the canvas.
 UiSelectable* SelectableOf(Object& object);
+
+/// The element whose control has the key focus, for the canvases' drawing
+/// (set by the UI system before it submits them; null for none).
+void SetFocusToDraw(const Object* object);
+const Object* FocusToDraw();
+/// The glow behind a control with the key focus: so much larger than it,
+/// in canvas units, and this colour.
+inline constexpr float kFocusGlowMargin = 12.0f;
+inline constexpr Rgba kFocusGlowColor{1.0f, 0.78f, 0.12f, 0.95f};
 
 // --- the walk -------------------------------------------------------------------
 

@@ -42,6 +42,7 @@ UiSystem::UiSystem()
       // extra edge blur of a label's soft shadow, drawn in the same batch.
       atlas_(std::make_unique<text::TextAtlasTextures>(*text_, OverlayMaterial("UIText", "UIText"))) {
   canvases_.reserve(kReservedCanvases);
+  candidates_.reserve(64);
   sorted_.reserve(kReservedCanvases);
 }
 
@@ -115,6 +116,7 @@ UiSelectable* SelectableOf(Object& object) {
 }
 
 void UiSystem::BeforeUpdate(float /*dt*/) {
+  NavigateWithKeys();
   auto* held = static_cast<UiSelectable*>(pressed_.Get());
   if (held != nullptr && !held->IsActiveAndEnabled()) {
     held->SetPressState(false, false);
@@ -171,7 +173,11 @@ void UiSystem::ApplyTints() {
 void UiSystem::SubmitOverlay(RenderSystem& renderer) {
   const ProfileScope scope(ProfileFamily());
   ApplyTints();
+  UiSelectable* focus = KeyFocus();
+  SetFocusToDraw(focus != nullptr ? &focus->GetObject() : nullptr);
   for (Canvas* canvas : Sorted()) canvas->Submit(renderer);
+  SetFocusToDraw(nullptr);
+  SubmitPadPointer(renderer);
 }
 
 // --- the draw list ---------------------------------------------------------------
@@ -379,8 +385,21 @@ void Canvas::Submit(RenderSystem& renderer) {
   if (!drawList_) drawList_ = std::make_unique<ui_detail::DrawList>();
   ui_detail::DrawList& list = *drawList_;
   list.Begin();
+  const Object* focus = ui_detail::FocusToDraw();
   ui_detail::Walk(*this, [&](const ui_detail::Node& node) {
     if (!(node.alpha > 0.0f)) return false;  // a faded-out group hides its children
+    if (node.object == focus) {
+      // A warm glow behind the picked control, as wide as a finger's margin.
+      ui_detail::Shape glow;
+      const float m = ui_detail::kFocusGlowMargin;
+      glow.rect = {node.rect.min - Vec2(m), node.rect.max + Vec2(m)};
+      const auto* image = node.object->GetComponent<Image>();
+      glow.radius = (image != nullptr ? image->radius : 0.0f) + m;
+      glow.softness = m * 0.6f;
+      glow.color = ui_detail::kFocusGlowColor;
+      glow.color.a *= node.alpha;
+      list.AddShape(glow, node.toScreen);
+    }
     for (const auto& owned : node.object->Components()) {
       auto* graphic = dynamic_cast<UiGraphic*>(owned.get());
       if (graphic != nullptr && graphic->Enabled()) graphic->Draw(list, node.rect, node.toScreen, node.alpha);

@@ -2,7 +2,10 @@
 // and reading allocate nothing in a running stage.
 #include "platform/window/Input.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 
@@ -54,6 +57,38 @@ struct State {
   UiHitTest uiHitTest;
 };
 
+// The gamepad: what its buttons and stick say, and the pointer it moves.
+struct PadState {
+  std::array<bool, static_cast<std::size_t>(PadButton::Count)> held{};
+  /// Went down since the last StepPad (a press and release between two
+  /// frames still counts).
+  std::array<bool, static_cast<std::size_t>(PadButton::Count)> pressed{};
+  std::array<bool, static_cast<std::size_t>(PadButton::Count)> fedHeld{};
+  Vec2 stick{0.0f, 0.0f};
+  bool shown = false;
+  bool placed = false;
+  Vec2 pointer{0.0f, 0.0f};
+  enum class AIs { Up, Enter, Finger } a = AIs::Up;
+  bool navigationFocus = false;
+};
+
+PadState& Pad() {
+  static PadState pad;
+  return pad;
+}
+
+FeedObserver& Observer() {
+  static FeedObserver observer;
+  return observer;
+}
+
+void Tell(const FeedEvent& e) {
+  if (const FeedObserver& o = Observer()) o(e);
+}
+
+void MoveTouch(std::int64_t finger, Vec2 position);
+void MoveMouse(Vec2 position);
+
 State& S() {
   static State state;
   return state;
@@ -89,7 +124,7 @@ void Land(std::int64_t finger, Vec2 position) {
   if (FindAttached(finger) != nullptr) {
     // A second press of a finger already down: the window system lost its
     // lift. Treat it as a move rather than a new finger.
-    FeedTouchMove(finger, position);
+    MoveTouch(finger, position);
     return;
   }
   for (std::size_t i = 0; i < s.slots.size(); ++i) {
@@ -209,20 +244,15 @@ void NewFrame() {
   s.keyDown.fill(false);
 }
 
-void FeedTouchDown(std::int64_t finger, Vec2 position) { Land(finger, position); }
+namespace {
 
-void FeedTouchMove(std::int64_t finger, Vec2 position) {
+void MoveTouch(std::int64_t finger, Vec2 position) {
   if (Slot* slot = FindAttached(finger)) Move(*slot, position);
 }
 
-void FeedTouchUp(std::int64_t finger, Vec2 position) { Lift(finger, position, TouchPhase::Ended); }
-
-void FeedTouchCancel(std::int64_t finger) {
-  if (Slot* slot = FindAttached(finger)) Lift(finger, slot->position, TouchPhase::Cancelled);
-}
-
-void FeedMouseMove(Vec2 position) {
+void MoveMouse(Vec2 position) {
   State& s = S();
+  Pad().shown = false;
   if (!s.mouseSeen) s.mouseFrameStart = position;  // no jump from the origin
   s.mouseSeen = true;
   s.mousePosition = position;
@@ -230,11 +260,41 @@ void FeedMouseMove(Vec2 position) {
   if (Slot* slot = FindAttached(kMouseFinger)) Move(*slot, position);
 }
 
+}  // namespace
+
+void FeedTouchDown(std::int64_t finger, Vec2 position) {
+  Tell({.kind = FeedKind::TouchDown, .finger = finger, .position = position});
+  if (finger != kPadFinger) Pad().shown = false;
+  Land(finger, position);
+}
+
+void FeedTouchMove(std::int64_t finger, Vec2 position) {
+  Tell({.kind = FeedKind::TouchMove, .finger = finger, .position = position});
+  MoveTouch(finger, position);
+}
+
+void FeedTouchUp(std::int64_t finger, Vec2 position) {
+  Tell({.kind = FeedKind::TouchUp, .finger = finger, .position = position});
+  Lift(finger, position, TouchPhase::Ended);
+}
+
+void FeedTouchCancel(std::int64_t finger) {
+  Tell({.kind = FeedKind::TouchCancel, .finger = finger});
+  if (Slot* slot = FindAttached(finger)) Lift(finger, slot->position, TouchPhase::Cancelled);
+}
+
+void FeedMouseMove(Vec2 position) {
+  Tell({.kind = FeedKind::MouseMove, .position = position});
+  MoveMouse(position);
+}
+
 void FeedMouseButton(MouseButton button, bool pressed, Vec2 position) {
+  Tell({.kind = FeedKind::MouseButton, .position = position, .code = static_cast<std::int32_t>(button),
+        .pressed = pressed});
   State& s = S();
   const auto i = static_cast<std::size_t>(button);
   if (i >= s.mouseHeld.size()) return;
-  FeedMouseMove(position);
+  MoveMouse(position);
   const bool was = s.mouseHeld[i];
   s.mouseHeld[i] = pressed;
   if (button != MouseButton::Left || was == pressed) return;
@@ -245,9 +305,13 @@ void FeedMouseButton(MouseButton button, bool pressed, Vec2 position) {
   }
 }
 
-void FeedWheel(float notches) { S().wheel += notches; }
+void FeedWheel(float notches) {
+  Tell({.kind = FeedKind::Wheel, .notches = notches});
+  S().wheel += notches;
+}
 
 void FeedKey(Key key, bool pressed) {
+  Tell({.kind = FeedKind::Key, .code = static_cast<std::int32_t>(key), .pressed = pressed});
   State& s = S();
   const auto i = static_cast<std::size_t>(key);
   if (i >= s.keyHeld.size()) return;
@@ -256,6 +320,7 @@ void FeedKey(Key key, bool pressed) {
 }
 
 void FeedFocusLost() {
+  Tell({.kind = FeedKind::FocusLost});
   State& s = S();
   for (Slot& slot : s.slots) {
     if (slot.used && slot.attached) Lift(slot.finger, slot.position, TouchPhase::Cancelled);
@@ -264,6 +329,120 @@ void FeedFocusLost() {
   s.keyHeld.fill(false);
 }
 
-void Reset() { S() = State{}; }
+// --- the gamepad ---------------------------------------------------------------
+
+void FeedPadButton(PadButton button, bool pressed) {
+  const auto i = static_cast<std::size_t>(button);
+  PadState& p = Pad();
+  if (i >= p.held.size()) return;
+  if (pressed && !p.held[i]) p.pressed[i] = true;
+  p.held[i] = pressed;
+}
+
+void FeedPadStick(Vec2 value) {
+  Pad().stick = {std::clamp(value.x, -1.0f, 1.0f), std::clamp(value.y, -1.0f, 1.0f)};
+}
+
+void FeedPadRemoved() {
+  PadState& p = Pad();
+  p.held.fill(false);
+  p.stick = {0.0f, 0.0f};
+}
+
+namespace {
+
+// A key that one or more pad buttons stand for: down while any of them is.
+void PadKey(PadState& p, std::initializer_list<PadButton> buttons, Key key) {
+  bool held = false;
+  bool pressed = false;
+  bool fed = false;
+  for (PadButton b : buttons) {
+    const auto i = static_cast<std::size_t>(b);
+    held = held || p.held[i];
+    pressed = pressed || p.pressed[i];
+    fed = fed || p.fedHeld[i];
+  }
+  if (pressed && fed) FeedKey(key, false);  // pressed again between frames
+  if (pressed || (held && !fed)) FeedKey(key, true);
+  if (!held && (fed || pressed)) FeedKey(key, false);
+  for (PadButton b : buttons) p.fedHeld[static_cast<std::size_t>(b)] = held;
+}
+
+}  // namespace
+
+void StepPad(float dt, Vec2i screen) {
+  PadState& p = Pad();
+  const Vec2 size{static_cast<float>(std::max(screen.x, 1)), static_cast<float>(std::max(screen.y, 1))};
+  if (!p.placed) {
+    p.pointer = size * 0.5f;
+    p.placed = true;
+  }
+  const float tilt = std::min(std::sqrt(p.stick.x * p.stick.x + p.stick.y * p.stick.y), 1.0f);
+  bool moved = false;
+  if (tilt > kPadDeadZone && dt > 0.0f) {
+    // Slow near the rest for aiming, fast at full tilt for crossing the screen.
+    const float k = (tilt - kPadDeadZone) / (1.0f - kPadDeadZone);
+    const float speed = k * k * kPadPointerSpeed * size.y;
+    const Vec2 direction = p.stick / std::max(tilt, 1e-6f);
+    p.pointer += direction * (speed * std::min(dt, 0.1f));
+    p.pointer = {std::clamp(p.pointer.x, 0.0f, size.x), std::clamp(p.pointer.y, 0.0f, size.y)};
+    p.shown = true;
+    moved = true;
+  }
+  if (p.a == PadState::AIs::Finger && moved) FeedTouchMove(kPadFinger, p.pointer);
+
+  PadKey(p, {PadButton::DpadUp}, Key::Up);
+  PadKey(p, {PadButton::DpadDown}, Key::Down);
+  PadKey(p, {PadButton::DpadLeft}, Key::Left);
+  PadKey(p, {PadButton::DpadRight}, Key::Right);
+  PadKey(p, {PadButton::B, PadButton::Start}, Key::Escape);
+  PadKey(p, {PadButton::LeftShoulder, PadButton::RightShoulder}, Key::Tab);
+
+  const auto a = static_cast<std::size_t>(PadButton::A);
+  const auto release = [&] {
+    if (p.a == PadState::AIs::Enter) FeedKey(Key::Enter, false);
+    if (p.a == PadState::AIs::Finger) FeedTouchUp(kPadFinger, p.pointer);
+    p.a = PadState::AIs::Up;
+  };
+  if (p.pressed[a]) {
+    release();  // a press lost between frames
+    if (p.navigationFocus) {
+      FeedKey(Key::Enter, true);
+      p.a = PadState::AIs::Enter;
+    } else {
+      FeedTouchDown(kPadFinger, p.pointer);
+      p.shown = true;
+      p.a = PadState::AIs::Finger;
+    }
+  }
+  if (!p.held[a]) release();
+  p.pressed.fill(false);
+}
+
+bool PadPointerShown() { return Pad().shown; }
+Vec2 PadPointerPosition() { return Pad().pointer; }
+void SetNavigationFocus(bool focused) { Pad().navigationFocus = focused; }
+bool NavigationFocus() { return Pad().navigationFocus; }
+
+void SetFeedObserver(FeedObserver observer) { Observer() = std::move(observer); }
+
+void Feed(const FeedEvent& e) {
+  switch (e.kind) {
+    case FeedKind::TouchDown: FeedTouchDown(e.finger, e.position); break;
+    case FeedKind::TouchMove: FeedTouchMove(e.finger, e.position); break;
+    case FeedKind::TouchUp: FeedTouchUp(e.finger, e.position); break;
+    case FeedKind::TouchCancel: FeedTouchCancel(e.finger); break;
+    case FeedKind::MouseMove: FeedMouseMove(e.position); break;
+    case FeedKind::MouseButton: FeedMouseButton(static_cast<MouseButton>(e.code), e.pressed, e.position); break;
+    case FeedKind::Wheel: FeedWheel(e.notches); break;
+    case FeedKind::Key: FeedKey(static_cast<Key>(e.code), e.pressed); break;
+    case FeedKind::FocusLost: FeedFocusLost(); break;
+  }
+}
+
+void Reset() {
+  S() = State{};
+  Pad() = PadState{};
+}
 
 }  // namespace pasture::input

@@ -55,6 +55,22 @@ std::optional<input::MouseButton> ButtonFrom(Uint8 button) {
   }
 }
 
+std::optional<input::PadButton> PadButtonFrom(Uint8 button) {
+  using input::PadButton;
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return std::nullopt;
+  }
+}
+
 // One key per finger of every touch device.
 std::int64_t FingerKey(SDL_TouchID device, SDL_FingerID finger) {
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(finger) ^
@@ -75,6 +91,36 @@ struct Window::Impl {
   SDL_GLContext context = nullptr;
   bool closeRequested = false;
   mutable Vec2i lastDrawable{0, 0};
+  /// The pad that drives the game (the first one plugged in), and its stick.
+  SDL_GameController* pad = nullptr;
+  Vec2 stick{0.0f, 0.0f};
+  bool padSystem = false;
+
+  void OpenPad(int deviceIndex) {
+    if (pad != nullptr || !SDL_IsGameController(deviceIndex)) return;
+    pad = SDL_GameControllerOpen(deviceIndex);
+    if (pad != nullptr) log::Infof("window: gamepad %s", SDL_GameControllerName(pad));
+  }
+  void ClosePad(SDL_JoystickID which) {
+    if (pad == nullptr || SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) != which) return;
+    SDL_GameControllerClose(pad);
+    pad = nullptr;
+    stick = {0.0f, 0.0f};
+    input::FeedPadRemoved();
+  }
+  bool IsPad(SDL_JoystickID which) const {
+    return pad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == which;
+  }
+  Window::Placement windowed;
+
+  // Called on moves and resizes: the windowed placement is kept only while
+  // the window is neither fullscreen nor maximised nor minimised.
+  void NoteWindowed() {
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED)) != 0) return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+  }
 
   Vec2i WindowSize() const {
     int w = 0;
@@ -118,8 +164,24 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string* error)
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (desc.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   auto impl = std::make_unique<Impl>();
-  impl->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  desc.width > 0 ? desc.width : 1280, desc.height > 0 ? desc.height : 720, flags);
+  const int width = desc.width > 0 ? desc.width : 1280;
+  const int height = desc.height > 0 ? desc.height : 720;
+  int x = SDL_WINDOWPOS_CENTERED;
+  int y = SDL_WINDOWPOS_CENTERED;
+  if (desc.placed) {
+    // Only where a display shows the window's middle: a stored place on a
+    // screen that has since gone would open it out of sight.
+    const SDL_Point middle{desc.x + width / 2, desc.y + height / 2};
+    for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&middle, &bounds)) {
+        x = desc.x;
+        y = desc.y;
+        break;
+      }
+    }
+  }
+  impl->window = SDL_CreateWindow(desc.title.c_str(), x, y, width, height, flags);
   if (impl->window == nullptr) {
     Fail("cannot open the window", error);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -137,6 +199,11 @@ std::unique_ptr<Window> Window::Open(const WindowDesc& desc, std::string* error)
   // could halve the rate whenever a frame ends just after a refresh.
   if (desc.swapInterval != SwapInterval::Adaptive || SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(0);
 
+  impl->windowed = {x == SDL_WINDOWPOS_CENTERED ? 0 : x, y == SDL_WINDOWPOS_CENTERED ? 0 : y, width, height};
+  impl->NoteWindowed();
+  // Gamepads are a help, not a need: without the subsystem the window works.
+  impl->padSystem = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!impl->padSystem) log::Warningf("window: no gamepads: %s", SDL_GetError());
   std::unique_ptr<Window> window(new Window(std::move(impl)));
   g_current = window.get();
   const Vec2i size = window->DrawableSize();
@@ -150,6 +217,8 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() {
   if (g_current == this) g_current = nullptr;
+  if (impl_->pad != nullptr) SDL_GameControllerClose(impl_->pad);
+  if (impl_->padSystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_GL_DeleteContext(impl_->context);
   SDL_DestroyWindow(impl_->window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -169,6 +238,9 @@ void Window::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input::FeedFocusLost();
         // Later events of this pump are already in the new size's pixels.
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) drawable = DrawableSize();
+        if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          impl_->NoteWindowed();
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -196,6 +268,29 @@ void Window::PumpEvents() {
         if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
         const float notches = e.wheel.preciseY;
         input::FeedWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -notches : notches);
+        break;
+      }
+      case SDL_CONTROLLERDEVICEADDED:
+        impl_->OpenPad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED:
+        impl_->ClosePad(e.cdevice.which);
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        if (!impl_->IsPad(e.cbutton.which)) break;
+        if (const auto button = PadButtonFrom(e.cbutton.button)) {
+          input::FeedPadButton(*button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION: {
+        if (!impl_->IsPad(e.caxis.which)) break;
+        const float v = static_cast<float>(e.caxis.value) / 32767.0f;
+        // The pad's y axis points down; the game's screen y points up.
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) impl_->stick.x = v;
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) impl_->stick.y = -v;
+        else break;
+        input::FeedPadStick(impl_->stick);
         break;
       }
       case SDL_FINGERDOWN:
@@ -243,6 +338,11 @@ void Window::SetFullscreen(bool fullscreen) {
 
 bool Window::IsFullscreen() const {
   return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+Window::Placement Window::WindowedPlacement() const {
+  impl_->NoteWindowed();
+  return impl_->windowed;
 }
 
 bool Window::CloseRequested() const { return impl_->closeRequested; }
