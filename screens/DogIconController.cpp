@@ -37,12 +37,29 @@ void DogIconController::Play(const char* _state) {
 void DogIconController::Show() { Play(IsActiveDog() ? "InSelected" : "InNotSelected"); }
 void DogIconController::Hide() { Play(IsActiveDog() ? "OutSelected" : "OutNotSelected"); }
 
+// A pick that lands while the button is still sliding in (a stage playable
+// from its first frame brings the buttons in and picks a dog together) keeps
+// the slide, in the look of the new pick: the nods do not switch the button
+// on, so a slide cut short would leave it off the screen.
+bool DogIconController::RestyleSlideIn(bool _selected) {
+  Animator* a = anim.Get();
+  if (a == nullptr || !(a->IsInState("InSelected") || a->IsInState("InNotSelected"))) return false;
+  const float played = a->NormalizedTime(0);
+  if (played >= 1.0f) return false;
+  a->Play(_selected ? "InSelected" : "InNotSelected", 0, played);
+  return true;
+}
+
 // From the start: a press on the dog already chosen replays the whole nod.
 void DogIconController::Select() {
+  if (RestyleSlideIn(true)) return;
   if (Animator* a = anim.Get()) a->Play("Select", 0, 0.0f);
 }
 
-void DogIconController::NotSelect() { Play("NotSelect"); }
+void DogIconController::NotSelect() {
+  if (RestyleSlideIn(false)) return;
+  Play("NotSelect");
+}
 
 void DogIconController::SelectDog() {
   if (IsActiveDog()) Select();

@@ -38,6 +38,8 @@ class DogIconController : public Component {
  private:
   bool IsActiveDog() const;
   void Play(const char* _state);
+  /// True when the button was still sliding in and now slides on as `_selected`.
+  bool RestyleSlideIn(bool _selected);
 };
 
 }  // namespace pasture

@@ -152,6 +152,24 @@ TEST_F(IngameUIControllerTest, OneDogHasOneButtonAndTwoDogsTwo) {
   }
 }
 
+// A stage that is playable from its first frame brings the buttons in and
+// picks the first dog in the same frame: the pick must not cut the buttons'
+// slide in short and leave them off the screen.
+TEST_F(IngameUIControllerTest, ButtonsComeInWhenTheStageIsPlayableFromItsFirstFrame) {
+  for (const bool services : {true, false}) {
+    SCOPED_TRACE(services ? "a dog picked at the start" : "no dog picked yet");
+    Load({.dogs = 2, .services = services});
+    SetPlayable(true);
+    Seconds(0.6f);
+    for (const char* button : {"DogButton1", "DogButton2"}) {
+      SCOPED_TRACE(button);
+      const Object* body = Find(button, "Body");
+      ASSERT_NE(body, nullptr);
+      EXPECT_TRUE(body->ActiveInHierarchy()) << "on the screen";
+    }
+  }
+}
+
 TEST_F(IngameUIControllerTest, PressingADogButtonSelectsItsDogAndTheActiveOneNodsAgain) {
   Load({.dogs = 2, .services = true});
   SetPlayable(true);
