@@ -58,6 +58,10 @@ class Renderer : public Component, public ColorTarget {
 
   /// What gets drawn; null draws nothing.
   virtual std::shared_ptr<const Mesh> DrawnMesh() { return nullptr; }
+  /// A cheaper mesh of the same sub-meshes (and pieces) drawn where the
+  /// renderer is small in the picture (render::SetFarDetailBelow); null: the
+  /// drawn mesh at every size.
+  virtual std::shared_ptr<const Mesh> FarMesh() { return nullptr; }
   /// A mesh of rigid pieces is posed on the graphics device: its vertices stay
   /// as built, each names its piece (MeshData::pieces), and these are the
   /// pieces' matrices into this object's space for the frame being rendered.

@@ -228,7 +228,8 @@ void RenderSystem::RenderFrame() {
 
 void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* sun) {
   FrameState& f = *frame_;
-  const render::CameraView v = render::CameraView::Of(cam);
+  render::CameraView v = render::CameraView::Of(cam);
+  v.farDetailBelow = farDetailBelow_;
   render::CollectCandidates(f, cam, v, frames_, stats_);
   const ProfileScope drawing(render::DrawingSlot());
   const render::LightParams light = render::LightAndShadows(*dev_, f, cam, v, settings, sun, stats_);
@@ -375,6 +376,12 @@ PixelRect LetterboxRect(Vec2i screen, float aspect) {
 void SetInvertCulling(bool invert) {
   if (g_current != nullptr) g_current->SetInvertCulling(invert);
 }
+
+void SetFarDetailBelow(float fraction) {
+  if (g_current != nullptr) g_current->SetFarDetailBelow(fraction);
+}
+
+float FarDetailBelow() { return g_current != nullptr ? g_current->FarDetailBelow() : 0.0f; }
 
 bool InvertCulling() { return g_current != nullptr && g_current->InvertCulling(); }
 
