@@ -10,8 +10,8 @@
 namespace pasture::level_detail {
 
 struct Detail {
-  /// Models with a far version draw it where they span less than this
-  /// fraction of the view's height; 0 never.
+  /// Models with a far version draw it where their bounds span fewer pixels
+  /// of the camera's target height than this; 0 never.
   float farModelBelow = 0.0f;
   /// Most splits of each ground triangle (TerrainPainter::detail is cut to
   /// this): the paths' edges step coarser, the hills keep their shape.
@@ -21,10 +21,10 @@ struct Detail {
 /// Indexed by graphics level, 0 (richest) to 4.
 inline constexpr std::array<Detail, 5> kByLevel{{
     {0.0f, 2},
-    {0.03f, 2},
-    {0.06f, 0},
-    {0.08f, 0},
-    {0.1f, 0},
+    {32.0f, 2},
+    {48.0f, 0},
+    {48.0f, 0},
+    {48.0f, 0},
 }};
 
 /// The row of `_graphicLevel`, clamped into the table.

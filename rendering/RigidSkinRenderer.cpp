@@ -51,8 +51,6 @@ void RigidSkinRenderer::OnLoaded() {
 
 namespace {
 
-constexpr const char* kFarSuffix = "@Far";
-
 // The pieces' meshes laid end to end, each vertex naming its piece; shared by
 // every renderer made of the same pieces.
 std::shared_ptr<const Mesh> Join(const std::string& key, const std::vector<std::shared_ptr<const Mesh>>& sources) {
@@ -93,7 +91,7 @@ bool RigidSkinRenderer::Assemble() {
       return false;
     }
     // A piece without a far version keeps its own mesh far away too.
-    const std::string farName = p.mesh + kFarSuffix;
+    const std::string farName = p.mesh + kFarMeshSuffix;
     std::shared_ptr<const Mesh> far = MeshLibrary::Instance().Knows(farName) ? MeshLibrary::Instance().Get(farName) : nullptr;
     anyFar = anyFar || far != nullptr;
     farKey += far ? farName : p.mesh;

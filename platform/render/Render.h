@@ -204,7 +204,7 @@ class RenderSystem : public EngineSystem {
                       bool sortByDistance = false);
   void DrawScreenTexture(const PixelRect& rect, TexturePtr texture, Rgba tint, int order, MaterialPtr material);
   void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material, int order);
-  void SetFarDetailBelow(float fraction) { farDetailBelow_ = fraction > 0.0f ? fraction : 0.0f; }
+  void SetFarDetailBelow(float pixels) { farDetailBelow_ = pixels > 0.0f ? pixels : 0.0f; }
   float FarDetailBelow() const { return farDetailBelow_; }
   void SetInvertCulling(bool invert) { invertCulling_ = invert; }
   bool InvertCulling() const { return invertCulling_; }
@@ -261,10 +261,11 @@ Vec2i ScreenSize();
 /// The centred area of `screen` that an image of `aspect` (width / height)
 /// fills when scaled to fit, with bars on two sides.
 PixelRect LetterboxRect(Vec2i screen, float aspect);
-/// Renderers with a far mesh draw it where their bounding sphere spans less
-/// than `fraction` of a camera's view height; 0 (the default) never. The
-/// game sets it by graphics level.
-void SetFarDetailBelow(float fraction);
+/// Renderers with a far mesh draw it where their bounding sphere spans fewer
+/// than `pixels` of a camera's target height (so a small reflection target
+/// takes far meshes sooner); 0 (the default) never. The game sets it by
+/// graphics level.
+void SetFarDetailBelow(float pixels);
 float FarDetailBelow();
 /// Front and back faces swap for every draw while set (mirrored views).
 void SetInvertCulling(bool invert);

@@ -334,7 +334,7 @@ float CameraView::ScreenHeight(Vec3 center, float radius) const {
   // 1 / half the view's height in orthographic views.
   const bool perspective = projection[3][3] == 0.0f;
   const float depth = perspective ? std::max(glm::dot(center - eye, forward), 1e-3f) : 1.0f;
-  return radius * projection[1][1] / depth;
+  return radius * projection[1][1] / depth * targetHeight;
 }
 
 CameraView CameraView::Of(const Camera& camera) {

@@ -225,12 +225,14 @@ struct CameraView {
   Vec3 forward{0.0f, 0.0f, 1.0f};
   FrustumPlanes frustum;
   std::uint32_t cullingMask = 0;
-  /// A renderer with a far mesh draws it where its bounding sphere spans less
-  /// than this fraction of the view's height; 0 never.
+  /// A renderer with a far mesh draws it where its bounding sphere spans
+  /// fewer pixels of the camera's target than this; 0 never.
   float farDetailBelow = 0.0f;
+  /// Height in pixels of what the camera draws into.
+  float targetHeight = 1.0f;
 
   static CameraView Of(const Camera& camera);
-  /// The fraction of the view's height a sphere of `radius` at `center` spans.
+  /// The pixels of the target's height a sphere of `radius` at `center` spans.
   float ScreenHeight(Vec3 center, float radius) const;
   bool SeesLayer(int layer) const { return (cullingMask & (1u << static_cast<unsigned>(layer))) != 0; }
 };

@@ -230,6 +230,8 @@ void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* su
   FrameState& f = *frame_;
   render::CameraView v = render::CameraView::Of(cam);
   v.farDetailBelow = farDetailBelow_;
+  const RenderTexture* target = cam.TargetTexture() ? cam.TargetTexture().get() : cam.TargetDepth().get();
+  v.targetHeight = static_cast<float>(target != nullptr ? target->Height() : height_) * cam.rect.w;
   render::CollectCandidates(f, cam, v, frames_, stats_);
   const ProfileScope drawing(render::DrawingSlot());
   const render::LightParams light = render::LightAndShadows(*dev_, f, cam, v, settings, sun, stats_);
@@ -377,8 +379,8 @@ void SetInvertCulling(bool invert) {
   if (g_current != nullptr) g_current->SetInvertCulling(invert);
 }
 
-void SetFarDetailBelow(float fraction) {
-  if (g_current != nullptr) g_current->SetFarDetailBelow(fraction);
+void SetFarDetailBelow(float pixels) {
+  if (g_current != nullptr) g_current->SetFarDetailBelow(pixels);
 }
 
 float FarDetailBelow() { return g_current != nullptr ? g_current->FarDetailBelow() : 0.0f; }
