@@ -5,7 +5,9 @@
 // level it is measured at on a first run (the save's default), with the
 // level its measurement would store (`pickedLevel`): a stage at that level
 // should hold 30 frames per second, which it only does when the title's
-// scene costs about what a stage costs. Needs a display: run under xvfb-run;
+// scene costs about what a stage costs. `cpuMsPerFrame` is the processor
+// time of every thread per frame, which holds when other work loads the
+// machine and the frame rate does not. Needs a display: run under xvfb-run;
 // without one they are skipped.
 #include "ProfileCounters.h"
 
@@ -27,14 +29,31 @@
 #include <chrono>
 #include <string>
 
+#include <sys/resource.h>
+
 namespace pasture {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// The process's processor time so far, every thread's (the software
+// rasteriser draws on worker threads): what a frame costs, whatever else
+// the machine is running, where wall time counts the waiting too.
+double ProcessCpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 struct WindowRun {
   int warmUpFrames = 0;   // stepped without drawing first
   int drawnWarmUp = 30;   // then drawn before measuring
+  // Measured in runs of this many drawn frames, with this many frames
+  // stepped undrawn (and untimed) between runs, so that a scene whose
+  // picture changes over a long span is sampled across it; 0: one run.
+  int framesPerRun = 0;
+  int skippedBetweenRuns = 0;
 };
 
 // Runs `scene` in the window at `level`; the measured frames are the
@@ -67,16 +86,38 @@ void RunInWindow(benchmark::State& state, const std::string& scene, int level, W
             window->SwapBuffers();
           }
           engine.Profile().SetEnabled(true);
-          const auto start = std::chrono::steady_clock::now();
+          double seconds = 0.0;
+          double cpuSeconds = 0.0;
+          auto start = std::chrono::steady_clock::now();
+          double cpuStart = ProcessCpuSeconds();
+          int inRun = 0;
           for (auto _ : state) {
             window->PumpEvents();
             engine.Step(kFrame);
             window->SwapBuffers();
+            if (how.framesPerRun > 0 && ++inRun == how.framesPerRun) {
+              render->WaitForIdle();
+              seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+              cpuSeconds += ProcessCpuSeconds() - cpuStart;
+              state.PauseTiming();
+              render->SetRenderEveryFrame(false);
+              for (int i = 0; i < how.skippedBetweenRuns; ++i) {
+                window->PumpEvents();
+                engine.Step(kFrame);
+              }
+              render->SetRenderEveryFrame(true);
+              state.ResumeTiming();
+              inRun = 0;
+              start = std::chrono::steady_clock::now();
+              cpuStart = ProcessCpuSeconds();
+            }
           }
           render->WaitForIdle();
-          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          cpuSeconds += ProcessCpuSeconds() - cpuStart;
           const double fps = static_cast<double>(state.iterations()) / seconds;
           state.counters["fps"] = fps;
+          state.counters["cpuMsPerFrame"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
           state.counters["drawCalls"] = render->LastStats().drawCalls;
           state.counters["triangles"] = static_cast<double>(render->LastStats().triangles);
           state.counters["level"] = level;
@@ -103,8 +144,11 @@ BENCHMARK(Stage01WindowFrame)
     ->UseRealTime();
 
 void TitleWindowFrame(benchmark::State& state) {
-  // A first run measures at the save's default level, from the scene's start.
-  RunInWindow(state, "Title", SaveData{}.graphicLevel, WindowRun{});
+  // A first run measures at the save's default level, from the scene's start
+  // for at least the title's ten seconds: four runs of 30 frames, one every
+  // four seconds of the walk.
+  RunInWindow(state, "Title", SaveData{}.graphicLevel,
+              WindowRun{.framesPerRun = 30, .skippedBetweenRuns = 60 * 4 - 30});
 }
 
 BENCHMARK(TitleWindowFrame)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();

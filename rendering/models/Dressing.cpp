@@ -89,8 +89,8 @@ MeshData BuildGrassTuftFar() {
     const float yaw = 360.0f * static_cast<float>(i) / blades + Hash01(s) * 30.0f;
     const Rgba color = Mix(kGrassDark, kGrassLight, Hash01(s + 1));
     const float height = 0.2f + Hash01(s + 5) * 0.12f;
-    b.Push(Vec3((Hash01(s + 2) - 0.5f) * 0.16f, -0.02f, (Hash01(s + 3) - 0.5f) * 0.16f),
-           Vec3(16.0f + Hash01(s + 4) * 22.0f, yaw, 0.0f));
+    b.Push(Vec3((Hash01(s + 2) - 0.5f) * 0.2f, -0.02f, (Hash01(s + 3) - 0.5f) * 0.2f),
+           Vec3(26.0f + Hash01(s + 4) * 14.0f, yaw, 0.0f));
     b.Prism({{-0.06f, 0.0f}, {0.06f, 0.0f}, {0.0f, height}}, -0.004f, 0.004f, color, color);
     b.Pop();
   }

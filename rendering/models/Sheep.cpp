@@ -131,11 +131,16 @@ MeshData BuildFleeceFar() {
   MeshBuilder b;
   b.SetFacetJitter(0.035f);
   b.Ball(Vec3(0.0f, 0.03f, 0.0f), kFleeceRadii * 1.04f, 0, kFleece, 0.05f, 3);
-  const Vec3 puffs[] = {{0.0f, 0.2f, 0.12f}, {0.0f, 0.21f, -0.1f}, {0.15f, 0.13f, 0.02f},
-                        {-0.15f, 0.13f, 0.02f}, {0.14f, 0.1f, -0.2f}, {-0.14f, 0.1f, -0.2f}};
+  struct Puff {
+    Vec3 at;
+    float r;
+  };
+  const Puff puffs[] = {{{0.0f, 0.2f, 0.12f}, 0.14f},   {{0.0f, 0.21f, -0.1f}, 0.14f}, {{0.15f, 0.13f, 0.02f}, 0.14f},
+                        {{-0.15f, 0.13f, 0.02f}, 0.14f}, {{0.14f, 0.1f, -0.2f}, 0.13f}, {{-0.14f, 0.1f, -0.2f}, 0.13f},
+                        {{0.0f, 0.08f, -0.26f}, 0.12f},  {{0.0f, 0.12f, 0.26f}, 0.11f}};
   std::uint32_t seed = 10;
-  for (const Vec3& at : puffs) {
-    b.Ball(at, Vec3(0.14f, 0.126f, 0.14f), 0, Mix(kFleece, kFleeceShade, Hash01(seed) * 0.5f), 0.06f, seed);
+  for (const Puff& p : puffs) {
+    b.Ball(p.at, Vec3(p.r, p.r * 0.9f, p.r), 0, Mix(kFleece, kFleeceShade, Hash01(seed) * 0.5f), 0.06f, seed);
     ++seed;
   }
   return b.Take();

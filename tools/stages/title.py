@@ -72,9 +72,9 @@ def valley(x, z):
 
 
 # --- the pond -----------------------------------------------------------------------
-# A still pond beside the walk mirrors the valley as a stage's water mirrors
-# the stage: the title measures the frame rate the stages will get, so it
-# pays for a reflection as they do.
+# A pond beside the walk mirrors the valley as a stage's water mirrors the
+# stage: the title measures the frame rate the stages will get, so it pays
+# for a reflection and a wave surface as they do.
 POND = (-8.5, 11.0)
 POND_INNER, POND_OUTER = 3.2, 5.2    # the water's edge, the top of the bank
 POND_DEPTH = 0.9
@@ -197,17 +197,15 @@ SHOTS = [
 def pond():
     level = pond_level()
     add({"name": "WaterSurfaceManager", "components": [
-        {"type": "WaterSurfaceManager", "subCamera": "reflectionCamera", "mat_PassiveWaterSurface": "WaterPassive",
+        {"type": "WaterSurfaceManager", "subCamera": "reflectionCamera", "mat_ActiveWaterSurface": "WaterSurface",
          "surfacePosition": [0, level, 0]}],
         "children": [{"id": "reflectionCamera", "name": "ReflectionCamera", "active": False, "components": [
             {"type": "Camera", "depth": -1, "cullingMask": REFLECTION_MASK, "renderShadows": False},
             {"type": "SubCameraController"}]}]})
-    # The surface model spans 10 units; the bank hides its corners.
-    size = round(POND_OUTER * 2 / 10, 3)
-    add({"name": "Pond", "layer": 4, "position": [POND[0], level, POND[1]], "scale": [size, 1, size], "components": [
-        {"type": "MeshRenderer", "mesh": "Water/Surface", "materials": ["WaterPassive"],
-         "castShadows": False, "receiveShadows": False},
-        {"type": "PassiveWaterSurfaceController"}]})
+    # Water with waves, as a stage's crossing has (its grid spans +-scale);
+    # the bank hides its corners.
+    add({"name": "Pond", "layer": 4, "position": [POND[0], level, POND[1]], "scale": [POND_OUTER, 1, POND_OUTER],
+         "components": [{"type": "ActiveWaterSurfaceController"}]})
 
 
 def music():
