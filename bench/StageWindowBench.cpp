@@ -29,22 +29,10 @@
 #include <chrono>
 #include <string>
 
-#include <sys/resource.h>
-
 namespace pasture {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
-
-// The process's processor time so far, every thread's (the software
-// rasteriser draws on worker threads): what a frame costs, whatever else
-// the machine is running, where wall time counts the waiting too.
-double ProcessCpuSeconds() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-  return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
 
 struct WindowRun {
   int warmUpFrames = 0;   // stepped without drawing first
@@ -89,7 +77,7 @@ void RunInWindow(benchmark::State& state, const std::string& scene, int level, W
           double seconds = 0.0;
           double cpuSeconds = 0.0;
           auto start = std::chrono::steady_clock::now();
-          double cpuStart = ProcessCpuSeconds();
+          double cpuStart = bench::ProcessCpuSeconds();
           int inRun = 0;
           for (auto _ : state) {
             window->PumpEvents();
@@ -98,7 +86,7 @@ void RunInWindow(benchmark::State& state, const std::string& scene, int level, W
             if (how.framesPerRun > 0 && ++inRun == how.framesPerRun) {
               render->WaitForIdle();
               seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-              cpuSeconds += ProcessCpuSeconds() - cpuStart;
+              cpuSeconds += bench::ProcessCpuSeconds() - cpuStart;
               state.PauseTiming();
               render->SetRenderEveryFrame(false);
               for (int i = 0; i < how.skippedBetweenRuns; ++i) {
@@ -109,12 +97,12 @@ void RunInWindow(benchmark::State& state, const std::string& scene, int level, W
               state.ResumeTiming();
               inRun = 0;
               start = std::chrono::steady_clock::now();
-              cpuStart = ProcessCpuSeconds();
+              cpuStart = bench::ProcessCpuSeconds();
             }
           }
           render->WaitForIdle();
           seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-          cpuSeconds += ProcessCpuSeconds() - cpuStart;
+          cpuSeconds += bench::ProcessCpuSeconds() - cpuStart;
           const double fps = static_cast<double>(state.iterations()) / seconds;
           state.counters["fps"] = fps;
           state.counters["cpuMsPerFrame"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
