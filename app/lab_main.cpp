@@ -2,10 +2,14 @@
 //
 //   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
 //                         [--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S]
-//                         [--profile]
+//                         [--profile] [--debug-views all|none|NAME,...]
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
 //       [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]
+//       [--debug-views all|none|NAME,...] [--inspect PITCH,DISTANCE]
 //
+// --debug-views draws the development views (navmesh, paths, chains,
+// triggers, enemies, profile) over every frame; --inspect draws the shot
+// through the inspection camera, turned from the stage camera's pose.
 // --boot starts through the boot scene's services (save, texts, status) and
 // moves to SCENE as the game does; --tap presses and releases the pointer at
 // S seconds at picture pixel (X, Y) from the top-left; --escape presses the
@@ -29,8 +33,10 @@ namespace {
 constexpr const char* kUsage =
     "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
     "[--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S] [--profile]\n"
+    "                  [--debug-views all|none|NAME,...]\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
     "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]\n"
+    "                  [--debug-views all|none|NAME,...] [--inspect PITCH,DISTANCE]\n"
     "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
 
 int BadArguments(const std::string& why) {

@@ -6,6 +6,7 @@
 // Each frame: wait for the frame to be due, hand the window's events to the
 // input state, keep the renderer at the window's size, run the engine's frame
 // (the renderer draws at its end), show the picture.
+#include "app/dev/DevOverlay.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/EngineSystems.h"
 #include "platform/window/FrameLimiter.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   }
   auto* renderer = static_cast<pasture::RenderSystem*>(engine.AddSystem(std::move(device)));
   pasture::ui::StartUp(engine);
+  pasture::dev::InstallDevOverlay(engine);
   auto load = engine.Scenes().LoadAsync(startScene);
   pasture::FrameLimiter limiter;
   while (!g_quit && !window->CloseRequested()) {

@@ -16,15 +16,18 @@ struct Detail {
   /// Most splits of each ground triangle (TerrainPainter::detail is cut to
   /// this): the paths' edges step coarser, the hills keep their shape.
   int terrainDetail = 2;
+  /// Most further splits of the ground triangles a path edge crosses
+  /// (TerrainPainter::edgeDetail is cut to this).
+  int terrainEdgeDetail = 4;
 };
 
 /// Indexed by graphics level, 0 (richest) to 4.
 inline constexpr std::array<Detail, 5> kByLevel{{
-    {0.0f, 2},
-    {32.0f, 2},
-    {48.0f, 0},
-    {48.0f, 0},
-    {48.0f, 0},
+    {0.0f, 2, 4},
+    {32.0f, 2, 4},
+    {48.0f, 0, 1},
+    {48.0f, 0, 1},
+    {48.0f, 0, 1},
 }};
 
 /// The row of `_graphicLevel`, clamped into the table.

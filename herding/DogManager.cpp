@@ -2,6 +2,9 @@
 // with a bark strength from the press time, and the preview under the finger.
 #include "herding/DogManager.h"
 
+#include "herding/PathManager.h"
+#include "herding/PathObject.h"
+
 #include "core/GameStatusManager.h"
 #include "core/SaveDataManager.h"
 #include "core/SoundManager.h"
@@ -67,6 +70,7 @@ void DogManager::Update() {
   const SystemManager* clock = SystemManager::Instance;
   if ((clock != nullptr && clock->pauseIngame) || hasGoaled) return;
   callUIAnimation = false;
+  MarkWaitingBarks();
   // Until the tutorial is complete it drives the dogs itself.
   const SaveDataManager* save = SaveDataManager::Instance;
   if (save != nullptr && !save->savedata.completeTutorial) return;
@@ -126,6 +130,23 @@ void DogManager::SpreadMarking() {
     return;
   }
   HidePreview();
+}
+
+void DogManager::MarkWaitingBarks() {
+  for (const Ref<DogController>& entry : dogList) {
+    DogController* dog = entry.Get();
+    if (dog == nullptr || dog->pathManager == nullptr) continue;
+    const PathManager& queue = *dog->pathManager;
+    bool barkAhead = false;
+    for (std::size_t i = static_cast<std::size_t>(std::max(queue.currentIndex, 0)); i < queue.pathes.size(); ++i) {
+      const PathObject* point = queue.pathes[i];
+      if (point == nullptr) continue;
+      PathController* marker = point->pathControllerObject.Get();
+      if (marker == nullptr || !(marker->barkingPower > 0.0f)) continue;
+      marker->waiting = barkAhead;
+      barkAhead = true;
+    }
+  }
 }
 
 void DogManager::HidePreview() {

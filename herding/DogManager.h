@@ -110,6 +110,8 @@ class DogManager : public Component {
   void AddMovingPath();
   void CheckPressingTime();
   void SpreadMarking();
+  /// Marks every queued bark after a dog's next one as waiting (drawn small).
+  void MarkWaitingBarks();
 
  private:
   DogController* ActiveDog() const;

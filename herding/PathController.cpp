@@ -5,6 +5,7 @@
 #include "common/Quat.h"
 #include "core/SystemManager.h"
 #include "herding/DogManager.h"
+#include "herding/SheepManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/render/Lighting.h"
@@ -128,12 +129,19 @@ void PathController::UpdateRotate(Object* _triangle, float _dt) {
   rotationAngle += _dt * rotationSpeed;
 }
 
+float PathController::RingWidth(float _barkingPower) {
+  // The flock hears a bark only within a share of its strength; that circle
+  // is what a player aims at the flock with, so the ring shows it on the
+  // ground at its true size, whatever the stage's full strength is.
+  const SheepManager* flock = SheepManager::Instance;
+  const float groupShare = flock != nullptr ? flock->barkingForGroupRate : SheepManager::kDefaultBarkingForGroupRate;
+  return std::max(_barkingPower, 0.0f) * std::max(groupShare, 0.0f) * 2.0f;
+}
+
 void PathController::ScaleRing() {
   ParticleSystem* ring = barkingRadius.Get();
   if (ring == nullptr) return;
-  // Scene data could set the dogs' range to 0; an empty ring beats an endless one.
-  const float barkingRange = DogManager::CurrentBarkingRange();
-  const float k = barkingRange > 0.0f ? barkingPower / barkingRange * 1.1f : 0.0f;
+  const float k = RingWidth(barkingPower) / kRingArtWidth * (waiting ? kWaitingRingShare : 1.0f);
   ring->GetObject().SetLocalScale({k, 1.0f, k});
 }
 

@@ -31,6 +31,14 @@ class PathController : public Component {
   float rotationLimit = 180.0f;
   /// Keep animating while the stage is paused (tutorial markers).
   bool animationInPause = false;
+  /// A bark queued behind another bark of the same dog: its ring is drawn
+  /// small, so that a row of queued barks leaves the field in sight and the
+  /// next one stands out. Set by the dog roster each frame.
+  bool waiting = false;
+  /// The ring's art is this wide at scale 1 (15 across at 1.1). [Units: wu]
+  static constexpr float kRingArtWidth = 15.0f / 1.1f;
+  /// Share of its true width that a waiting bark's ring is drawn at.
+  static constexpr float kWaitingRingShare = 0.35f;
   /// The ring that shows the bark radius; may be absent.
   Ref<ParticleSystem> barkingRadius;
   /// The triangle above the point; may be absent.
@@ -58,6 +66,10 @@ class PathController : public Component {
   /// Sets the bark strength and resizes the ring at once.
   void ApplyEffectScale(float _barkingPower);
   void ResetAnimationTime() { animationTime = 0.0f; }
+  /// The width the ring shows for `_barkingPower`: the circle within which
+  /// the bark reaches sheep of the flock (strays further), at its true size
+  /// on the ground. [Units: wu]
+  static float RingWidth(float _barkingPower);
 
  private:
   void FaceCamera(Object& _triangle) const;

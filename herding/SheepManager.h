@@ -44,7 +44,8 @@ class SheepManager : public Component, public RunReporter {
   /// straight away from the dog, 1 along the line from the dog to the centre.
   float barkingDirMargeRate = 0.25f;
   /// Share of a bark's range within which grouped sheep react.
-  float barkingForGroupRate = 0.5f;
+  static constexpr float kDefaultBarkingForGroupRate = 0.5f;
+  float barkingForGroupRate = kDefaultBarkingForGroupRate;
 
   /// The stage's flock, set when it wakes and cleared when it goes.
   static inline SheepManager* Instance = nullptr;

@@ -70,6 +70,7 @@ void TerrainPainter::Fields(FieldVisitor& v) {
   v("dirt", dirt);
   v("patchSize", patchSize);
   v("detail", detail);
+  v("edgeDetail", edgeDetail);
   v("skirtDepth", skirtDepth);
   v("soil", soil);
   v("chunkSize", chunkSize);
@@ -138,32 +139,47 @@ void TerrainPainter::Repaint() {
     const float w = PathWeight(m.x, m.z);
     if (w > 0.0f) {
       const Rgba earth = Scale(dirt, 0.95f + 0.1f * Noise(m.x * 1.3f, m.z * 1.3f, 37u));
-      // Whole facets only: a path edge stays a clean step of two or three tones.
+      // Whole facets only: a path edge stays a clean step of two or three
+      // tones, on facets small enough to follow the line.
       color = Mix(color, earth, std::round(w * 3.0f) / 3.0f);
     }
     color = Scale(color, 0.98f + 0.04f * Hash01(static_cast<int>(face++), 7, 101u));
     EmitTriangle(data, a, b, c, color);
   };
   // Midpoint splits keep every small triangle in its big one's plane.
-  auto split = [&](auto&& self, Vec3 a, Vec3 b, Vec3 c, int depth) -> void {
-    if (depth <= 0) {
+  // Below the ground's own detail, only triangles that a path edge crosses
+  // go on splitting: flat grass and the middle of a path stay coarse.
+  const int depth = EffectiveDetail();
+  const int finest = depth + EffectiveEdgeDetail();
+  auto crossed = [&](Vec3 a, Vec3 b, Vec3 c) {
+    const Vec3 m = (a + b + c) / 3.0f;
+    float least = 1.0f;
+    float most = 0.0f;
+    for (const Vec3& q : {a, b, c, m, (a + b) * 0.5f, (b + c) * 0.5f, (c + a) * 0.5f}) {
+      const float w = PathWeight(q.x, q.z);
+      least = std::min(least, w);
+      most = std::max(most, w);
+    }
+    return most > 0.0f && least < 1.0f;
+  };
+  auto split = [&](auto&& self, Vec3 a, Vec3 b, Vec3 c, int level) -> void {
+    if (level >= finest || (level >= depth && !crossed(a, b, c))) {
       paint(a, b, c);
       return;
     }
     const Vec3 ab = (a + b) * 0.5f;
     const Vec3 bc = (b + c) * 0.5f;
     const Vec3 ca = (c + a) * 0.5f;
-    self(self, a, ab, ca, depth - 1);
-    self(self, ab, b, bc, depth - 1);
-    self(self, ca, bc, c, depth - 1);
-    self(self, ab, bc, ca, depth - 1);
+    self(self, a, ab, ca, level + 1);
+    self(self, ab, b, bc, level + 1);
+    self(self, ca, bc, c, level + 1);
+    self(self, ab, bc, ca, level + 1);
   };
-  const int depth = EffectiveDetail();
   data.positions.reserve(indices.size() << (2 * depth));
   data.colors.reserve(indices.size() << (2 * depth));
   data.indices.reserve(indices.size() << (2 * depth));
   for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
-    split(split, vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]], depth);
+    split(split, vertices[indices[t]], vertices[indices[t + 1]], vertices[indices[t + 2]], 0);
   }
 
   if (skirtDepth > 0.0f && g->shape == "heightfield" && g->columns >= 2 && g->rows >= 2) {
@@ -174,9 +190,16 @@ void TerrainPainter::Repaint() {
   mesh_ = std::make_shared<Mesh>(GetObject().Name() + "/Terrain", std::move(data));
 }
 
-int TerrainPainter::EffectiveDetail() const {
-  const int level = SystemManager::Instance != nullptr ? SystemManager::Instance->graphicLevel : 0;
-  return std::clamp(std::min(detail, level_detail::For(level).terrainDetail), 0, 2);
+namespace {
+const level_detail::Detail& LevelRow() {
+  return level_detail::For(SystemManager::Instance != nullptr ? SystemManager::Instance->graphicLevel : 0);
+}
+}  // namespace
+
+int TerrainPainter::EffectiveDetail() const { return std::clamp(std::min(detail, LevelRow().terrainDetail), 0, 2); }
+
+int TerrainPainter::EffectiveEdgeDetail() const {
+  return std::clamp(std::min(edgeDetail, LevelRow().terrainEdgeDetail), 0, 4);
 }
 
 void TerrainPainter::SortIntoChunks(MeshData& data) const {

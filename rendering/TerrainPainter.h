@@ -36,6 +36,10 @@ class TerrainPainter : public Renderer {
   /// is painted, for finer path edges; the split triangles lie exactly on
   /// the collider's.
   int detail = 1;
+  /// Triangles that a path edge crosses are split this many times more
+  /// (0..4), so that the edge follows the path's line instead of stepping
+  /// along whole ground cells.
+  int edgeDetail = 3;
   /// Side of the squares the ground is cut into for culling: a camera draws
   /// (and the sun's shadow takes) only the squares it sees; 0 keeps the
   /// ground whole. [Units: wu]
@@ -53,8 +57,10 @@ class TerrainPainter : public Renderer {
   void Repaint();
   /// How much of the path colour the ground at local (x, z) takes, 0 to 1.
   float PathWeight(float x, float z) const;
-  /// The splits drawn: `detail`, cut down by the graphics level's table.
+  /// The splits drawn: `detail` and `edgeDetail`, cut down by the graphics
+  /// level's table.
   int EffectiveDetail() const;
+  int EffectiveEdgeDetail() const;
   /// Earth hanging from the border of a heightfield ground to a flat bottom
   /// below its lowest point `lo`.
   void AddSkirt(const Geometry& g, const std::vector<Vec3>& vertices, float lo, MeshData& data) const;

@@ -14,6 +14,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri glslang-tools libstb-dev
   libharfbuzz-dev libfreetype-dev libharfbuzz-bin fonts-noto-core fonts-noto-cjk
   libopenal-dev libsndfile1-dev
+  libimgui-dev
   python3
 )
 

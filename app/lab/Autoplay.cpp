@@ -15,6 +15,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/window/Screen.h"
+#include "platform/ui/UI.h"
 #include "rendering/ResolutionManager.h"
 
 #include <algorithm>
@@ -56,6 +57,9 @@ std::optional<Vec2> Autoplay::ToScreen(Vec3 _world) const {
       screenPixel.y > static_cast<float>(size.y) - kScreenMargin) {
     return std::nullopt;
   }
+  // A finger on the counter, the dog buttons or the pause button presses
+  // them, not the meadow below.
+  if (ui::IsOverUi(screenPixel)) return std::nullopt;
   return screenPixel;
 }
 

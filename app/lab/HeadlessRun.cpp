@@ -1,5 +1,6 @@
 #include "app/lab/HeadlessRun.h"
 
+#include "app/dev/DevOverlay.h"
 #include "app/lab/Autoplay.h"
 #include "app/lab/LabArguments.h"
 
@@ -162,6 +163,7 @@ RunResult RunHeadless(const RunOptions& o) {
     // sees it gets the same answer as on a screen.
     engine.AddSystem(RenderSystem::CreateNull());
     ui::StartUp(engine);
+    if (o.debugViews.Any()) dev::InstallDevOverlay(engine, o.debugViews, false);
     engine.Scenes().SetWaitForLoads(true);
     engine.Profile().SetEnabled(o.profile);
     std::shared_ptr<SceneOperation> op;
@@ -215,6 +217,7 @@ RunResult RunHeadless(const RunOptions& o) {
     CollectReports(engine, result.summary);
     ReportWatched(engine, o.watch, result.summary);
     if (o.profile) result.summary["profile"] = ProfileSummary(engine.Profile());
+    if (o.debugViews.Any()) result.summary["debugViews"] = dev::ViewNames(o.debugViews);
   }
 
   for (const std::string& e : capture.Errors()) result.summary["errors"].push_back(e);

@@ -121,6 +121,12 @@ bool ReadPlayOption(ArgumentReader& reader, PlayOptions& out, bool& known) {
     out.escapeAt = d;
     return true;
   }
+  if (a == "--debug-views") {
+    if (!reader.Value(v)) return false;
+    std::string why;
+    if (!dev::ParseViews(v, out.debugViews, why)) return reader.Refuse(why);
+    return true;
+  }
   known = false;
   return true;
 }

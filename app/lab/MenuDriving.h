@@ -3,6 +3,7 @@
 // save from --data-dir, the texts, the status manager), and scripted taps.
 #pragma once
 
+#include "app/dev/DebugViews.h"
 #include "common/Vec.h"
 
 #include <cstdint>
@@ -44,10 +45,13 @@ struct PlayOptions {
   /// Game second at which the back key (Escape) is pressed, as a player
   /// opening the pause screen would.
   std::optional<double> escapeAt;
+  /// Development views drawn over every frame (--debug-views); they only
+  /// look, so the run's outcome is the same with them.
+  dev::ViewSet debugViews;
 };
 
 /// Reads the current argument when it is one of PlayOptions' (--seed,
-/// --autoplay, --data-dir, --boot, --tap, --escape) into `out`. `known` says
+/// --autoplay, --data-dir, --boot, --tap, --escape, --debug-views) into `out`. `known` says
 /// whether it was one; the result is false when its value was refused.
 bool ReadPlayOption(ArgumentReader& reader, PlayOptions& out, bool& known);
 /// The checks once every argument is read: a scene, and one --boot reaches.

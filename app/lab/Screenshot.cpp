@@ -1,5 +1,6 @@
 #include "app/lab/Screenshot.h"
 
+#include "app/dev/DevOverlay.h"
 #include "app/lab/Autoplay.h"
 #include "app/lab/LabArguments.h"
 #include "platform/files/Files.h"
@@ -17,6 +18,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -62,6 +64,16 @@ bool ParseShotArguments(const std::vector<std::string>& args, ShotOptions& out, 
     } else if (a == "--size") {
       if (!r.Value(v)) return false;
       if (!ParseSize(v, out.width, out.height)) return r.Refuse("--size takes WxH, each 16 to 8192");
+    } else if (a == "--inspect") {
+      if (!r.Value(v)) return false;
+      const std::size_t comma = v.find(',');
+      double pitch = 0;
+      double distance = 0;
+      if (comma == std::string::npos || !ParseNumber(v.substr(0, comma), pitch) ||
+          !ParseNumber(v.substr(comma + 1), distance) || pitch < -80 || pitch > 89 || distance < 1 || distance > 600) {
+        return r.Refuse("--inspect takes PITCH,DISTANCE (degrees -80 to 89, units 1 to 600)");
+      }
+      out.inspect = Vec2(static_cast<float>(pitch), static_cast<float>(distance));
     } else if (!r.SceneOrRefuse(out.scene)) {
       return false;
     }
@@ -106,6 +118,8 @@ ShotResult TakeShot(const ShotOptions& o) {
     renderer->SetRenderEveryFrame(false);
     auto* render = static_cast<RenderSystem*>(engine.AddSystem(std::move(renderer)));
     ui::StartUp(engine);
+    dev::DevOverlay* overlay = nullptr;
+    if (o.debugViews.Any() || o.inspect) overlay = dev::InstallDevOverlay(engine, o.debugViews, false);
     engine.Scenes().SetWaitForLoads(true);
     const auto dt = static_cast<float>(o.dt);
     std::shared_ptr<SceneOperation> op;
@@ -125,6 +139,14 @@ ShotResult TakeShot(const ShotOptions& o) {
       // The last frame is drawn as part of its own step, with what the
       // frame queued for drawing.
       if (f + 1 == frames) render->SetRenderEveryFrame(true);
+      // A few frames ahead, so that the overlay's panels (measured on their
+      // first frame) are up in the picture.
+      if (f + std::min<std::uint64_t>(frames, 3) == frames && overlay != nullptr && o.inspect) {
+        overlay->SetInspecting(true);
+        dev::InspectionCamera& view = overlay->Inspection();
+        view.Orbit(Vec2(0.0f, (o.inspect->x - view.Pitch()) / dev::InspectionCamera::kOrbitDegreesPerPixel));
+        view.Zoom(std::log(o.inspect->y / view.Distance()) / std::log(dev::InspectionCamera::kZoomPerNotch));
+      }
       input::NewFrame();
       if (autoplay) autoplay->Feed(dt);
       taps.Feed(static_cast<double>(f) * o.dt, o.dt, static_cast<float>(o.height));

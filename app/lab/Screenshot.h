@@ -18,6 +18,10 @@ struct ShotOptions : PlayOptions {
   int width = 1280;
   int height = 720;
   double dt = 1.0 / 60.0;
+  /// Drawn through the inspection camera: from the stage camera's pose
+  /// turned to this pitch (degrees down from the horizon) at this distance
+  /// from the ground it looked at (--inspect PITCH,DISTANCE).
+  std::optional<Vec2> inspect;
 };
 
 struct ShotResult {

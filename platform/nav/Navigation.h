@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace pasture::nav {
@@ -222,6 +223,19 @@ class NavMesh {
   int PolygonCount() const;
   /// Grows by one each time Update() changes the mesh.
   uint32_t Revision() const;
+
+  /// For drawing the mesh (development views): `visit(context, a, b, border)`
+  /// for every edge of the walkable polygons as they are now, obstacles
+  /// applied. An edge between two polygons of one tile comes once; one on a
+  /// tile's side, where the polygons of two tiles meet, once from each side.
+  /// `border` is set for an edge with no polygon beyond it. No allocation.
+  using EdgeVisitor = void (*)(void* context, Vec3 a, Vec3 b, bool border);
+  void VisitEdges(EdgeVisitor visit, void* context) const;
+  template <class F>
+  void ForEachEdge(F&& f) const {
+    VisitEdges([](void* c, Vec3 a, Vec3 b, bool border) { (*static_cast<std::remove_reference_t<F>*>(c))(a, b, border); },
+               &f);
+  }
   const NavBuildSettings& settings() const;
 
  private:

@@ -21,6 +21,8 @@
 #include "common/Rgba.h"
 #include "common/Vec.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Ref.h"
+#include "platform/render/DebugDraw.h"
 #include "platform/render/Lighting.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -203,13 +205,30 @@ class RenderSystem : public EngineSystem {
   void DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material, int layer, const Camera* camera,
                       bool sortByDistance = false);
   void DrawScreenTexture(const PixelRect& rect, TexturePtr texture, Rgba tint, int order, MaterialPtr material);
-  void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material, int order);
+  void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material, int order,
+                      int subMesh = 0, const PixelRect* clip = nullptr);
   void SetFarDetailBelow(float pixels) { farDetailBelow_ = pixels > 0.0f ? pixels : 0.0f; }
   float FarDetailBelow() const { return farDetailBelow_; }
   void SetInvertCulling(bool invert) { invertCulling_ = invert; }
   bool InvertCulling() const { return invertCulling_; }
 
   render::Device& GetDevice() { return *device_; }
+
+  // --- development aids ------------------------------------------------------
+  /// Draws `camera` through `worldToCamera` instead of its own view (an
+  /// inspection camera), from the next drawn frame until cleared or until the
+  /// camera goes. Only the drawing sees it: the camera reports the view while
+  /// it is being drawn (its passes, and OnCameraRendering/OnCameraRendered of
+  /// the components, so that post-processing rebuilds positions with the view
+  /// that drew them) and its own matrix again before the frame's drawing
+  /// returns, so game code that turns taps into rays keeps the game's view.
+  void SetViewOverride(const Camera& camera, const Mat4& worldToCamera);
+  void ClearViewOverride();
+  /// The camera drawn through the override, or null.
+  const Camera* ViewOverrideCamera() const;
+  /// Lines over the picture for the development views (platform/render/DebugDraw.h),
+  /// drawn and emptied at the end of every drawn frame.
+  DebugLines& Debug() { return debug_; }
 
  private:
   explicit RenderSystem(std::unique_ptr<render::Device> device, int width, int height);
@@ -227,6 +246,11 @@ class RenderSystem : public EngineSystem {
   std::uint64_t frames_ = 0;
   RenderStats stats_;
   RenderSystem* previous_ = nullptr;
+  Ref<Camera> overrideCamera_;
+  Mat4 overrideView_{1.0f};
+  DebugLines debug_;
+  std::shared_ptr<Mesh> debugMesh_;
+  MaterialPtr debugMaterial_;
 };
 
 /// The same work on the current render system; each does nothing without one.
@@ -253,9 +277,10 @@ void DrawBillboards(std::span<const Billboard> billboards, MaterialPtr material,
 /// `material` null: the plain "UI" material.
 void DrawScreenTexture(const PixelRect& rect, TexturePtr texture, Rgba tint = Rgba{1, 1, 1, 1}, int order = 0,
                        MaterialPtr material = nullptr);
-/// Screen overlay: a mesh in pixel coordinates (z ignored), lower `order` first.
+/// Screen overlay: a mesh in pixel coordinates (z ignored), lower `order` first;
+/// sub-mesh `subMesh`, and only inside `clip` (pixels) when given.
 void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material,
-                    int order = 0);
+                    int order = 0, int subMesh = 0, const PixelRect* clip = nullptr);
 /// The final image's size; 1920 x 1080 without a render system.
 Vec2i ScreenSize();
 /// The centred area of `screen` that an image of `aspect` (width / height)

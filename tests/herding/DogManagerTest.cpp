@@ -180,6 +180,29 @@ TEST_F(DogManagerTest, ALongPressGivesABarkAndGrowsThePreviewRing) {
   EXPECT_EQ(manager->pathController->barkingPower, 0.0f);
 }
 
+TEST_F(DogManagerTest, OnlyTheNextQueuedBarkShowsItsFullRing) {
+  // Three barks and a plain point queued in a row: the dog's next bark
+  // shows its reach; the ones behind it are drawn small (PathController)
+  // until their turn.
+  const Vec3 targets[] = {{-10, 0, 8}, {-4, 0, 10}, {2, 0, 10}, {8, 0, 8}};
+  const int heldFrames[] = {60, 60, 0, 60};
+  for (int i = 0; i < 4; ++i) Press(ScreenOf(targets[i]), heldFrames[i]);
+  Frame();
+  std::vector<PathController*> barks;
+  for (PathObject* p : Queued(*dogs[0])) {
+    if (p->barkingPower > 0.0f && p->pathControllerObject) barks.push_back(p->pathControllerObject.Get());
+  }
+  ASSERT_EQ(barks.size(), 3u);
+  EXPECT_FALSE(barks[0]->waiting);
+  EXPECT_TRUE(barks[1]->waiting);
+  EXPECT_TRUE(barks[2]->waiting);
+  // The first goes: the next takes its place in full.
+  for (int i = 0; i < 600 && Queued(*dogs[0]).size() > 3; ++i) Frame();
+  ASSERT_EQ(Queued(*dogs[0]).size(), 3u);
+  EXPECT_FALSE(barks[1]->waiting);
+  EXPECT_TRUE(barks[2]->waiting);
+}
+
 TEST_F(DogManagerTest, TheGoalTakesAwayAPreviewStillUnderTheFinger) {
   input::FeedTouchDown(1, ScreenOf({3, 0, 3}));
   for (int i = 0; i < 30; ++i) Frame();

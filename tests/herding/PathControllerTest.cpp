@@ -123,23 +123,40 @@ TEST_F(PathControllerTest, TriangleShapeByStateAndTime) {
   }
 }
 
-TEST_F(PathControllerTest, RingWidthFollowsBarkStrengthAgainstBarkRange) {
+TEST_F(PathControllerTest, RingShowsTheBarksTrueReachOnTheFlockAndAWaitingBarkSmall) {
   const Pieces p = Load();
   ASSERT_TRUE(p.ok());
-  const std::pair<float, float> cases[] = {
-      {DogManager::kDefaultBarkingRange, 1.1f}, {0.0f, 0.0f}, {DogManager::kDefaultBarkingRange / 2, 0.55f}};
-  for (const auto& [power, width] : cases) {
-    p.marker->ApplyEffectScale(power);
-    EXPECT_NEAR(p.ring->GetObject().LocalScale().x, width, 1e-5f) << "at once, power " << power;
-    EXPECT_NEAR(p.ring->GetObject().LocalScale().z, width, 1e-5f);
+  // The ring's art is 15/1.1 across; a bark reaches grouped sheep within
+  // half its strength, so the ring is as wide as the strength.
+  struct Case {
+    const char* what;
+    float stageRange;  // 0: no dogs in the scene
+    float power;
+    bool waiting;
+    float scale;
+  };
+  const Case cases[] = {
+      {"a full bark of the default range", 0.0f, 15.0f, false, 1.1f},
+      {"no bark", 0.0f, 0.0f, false, 0.0f},
+      {"half a bark", 0.0f, 7.5f, false, 0.55f},
+      {"a stage with a shorter full bark draws it smaller", 10.0f, 10.0f, false, 10.0f * 1.1f / 15.0f},
+      {"a bark queued behind another", 10.0f, 10.0f, true, 10.0f * 1.1f / 15.0f * PathController::kWaitingRingShare},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.stageRange > 0.0f && DogManager::Instance == nullptr) {
+      engine.CreateObject("Dogs")->AddComponent<DogManager>()->barkingRange = c.stageRange;
+    }
+    p.marker->waiting = c.waiting;
+    p.marker->barkingPower = c.power;
+    engine.Step(kDt);
+    EXPECT_NEAR(p.ring->GetObject().LocalScale().x, c.scale, 1e-4f);
+    EXPECT_NEAR(p.ring->GetObject().LocalScale().z, c.scale, 1e-4f);
     EXPECT_EQ(p.ring->GetObject().LocalScale().y, 1.0f);
   }
-
-  // The stage's dogs come, with a shorter full bark.
-  engine.CreateObject("Dogs")->AddComponent<DogManager>()->barkingRange = 10.0f;
-  p.marker->barkingPower = 10.0f;
-  engine.Step(kDt);
-  EXPECT_NEAR(p.ring->GetObject().LocalScale().x, 1.1f, 1e-5f) << "the stage's own bark range";
+  p.marker->waiting = false;
+  p.marker->ApplyEffectScale(15.0f);
+  EXPECT_NEAR(p.ring->GetObject().LocalScale().x, 1.1f, 1e-4f) << "at once, between frames";
 }
 
 TEST_F(PathControllerTest, PauseFreezesTheMarkerUnlessItAnimatesInPause) {

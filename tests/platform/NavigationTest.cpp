@@ -386,5 +386,43 @@ TEST(NavGeometry, HelpersKeepWalkFlagsPerTriangleAndFacesOutwards) {
   EXPECT_TRUE(capture.Contains("height field", log::Level::Error));
 }
 
+// The edges handed out for drawing outline the walkable surface: on the
+// 40 x 40 floor the border runs 0.5 inside its edge (the wall clearance) and
+// nowhere else, and an obstacle adds the outline of its cut around it.
+TEST(NavMesh, EdgesOutlineTheWalkableSurfaceAndTheCutsOfObstacles) {
+  auto mesh = BuildOrFail(Ground());
+  ASSERT_NE(mesh, nullptr);
+  struct Tally {
+    float border = 0.0f;
+    float inner = 0.0f;
+    float highest = -1e9f;
+    float strayBorder = 0.0f;  // border length away from the outline and the cut
+    void operator()(Vec3 a, Vec3 b, bool isBorder) {
+      const float length = vec::Length(b - a);
+      (isBorder ? border : inner) += length;
+      highest = std::max({highest, a.y, b.y});
+      if (!isBorder) return;
+      const Vec3 mid = 0.5f * (a + b);
+      const bool onOutline = std::fabs(std::fabs(mid.x) - 19.5f) < 0.6f || std::fabs(std::fabs(mid.z) - 19.5f) < 0.6f;
+      const bool onCut = std::fabs(mid.x) < 3.2f && std::fabs(mid.z) < 3.2f;
+      if (!onOutline && !onCut) strayBorder += length;
+    }
+  };
+  Tally plain;
+  mesh->ForEachEdge(plain);
+  EXPECT_NEAR(plain.border, 4.0f * 39.0f, 2.0f);
+  EXPECT_GT(plain.inner, 0.0f) << "the floor spans several polygons and tiles";
+  EXPECT_LT(plain.highest, 0.4f) << "edges lie on the floor";
+  EXPECT_NEAR(plain.strayBorder, 0.0f, 1e-3f);
+
+  ASSERT_TRUE(mesh->AddBoxObstacle({0.0f, 0.5f, 0.0f}, {2.0f, 0.5f, 2.0f}).valid());
+  ASSERT_TRUE(mesh->Update());
+  Tally cut;
+  mesh->ForEachEdge(cut);
+  // The 4 x 4 box is cut 0.5 wider on every side: a 5 x 5 hole.
+  EXPECT_NEAR(cut.border - plain.border, 4.0f * 5.0f, 3.0f);
+  EXPECT_NEAR(cut.strayBorder, 0.0f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace pasture::nav

@@ -40,7 +40,7 @@ void ExpectCleanGoal(const LabOutput& _out) {
   EXPECT_EQ(_out.summary["enemies"], 0);
 }
 
-// The autoplay brings 26 to 29 of the 32 sheep on seeds 1 to 20; one sheep
+// The autoplay brings 26 to 31 of the 35 sheep on seeds 1 to 10; one sheep
 // short of its worst is kept as margin.
 constexpr int kLeastWithAutoplay = 25;
 constexpr int kMeanWithAutoplay = 26;

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace pasture {
 namespace {
@@ -257,6 +259,72 @@ TEST_F(MainMenuTest, AStageWithoutItsSceneIsRefusedWithAMessage) {
   StepUntil([] { return false; }, 200);
   EXPECT_FALSE(menu->missingStageMessage->ActiveSelf()) << "the message goes after a while";
   EXPECT_FALSE(menu->readyToTransition);
+  EXPECT_EQ(GameStatusManager::Instance->nextGameStatus, GameStatus::MainMenu);
+}
+
+// The game's assets with one stage's scene taken away: the rest of the tree
+// is linked in, so the menu and its stages load as they ship.
+class HiddenStageAssets {
+ public:
+  explicit HiddenStageAssets(int _stageIndex) : game_(assets::Root()) {
+    namespace fs = std::filesystem;
+    char hidden[32];
+    std::snprintf(hidden, sizeof hidden, "Stage%02d.json", _stageIndex + 1);
+    for (const fs::directory_entry& e : fs::directory_iterator(game_)) {
+      if (e.path().filename() == "scenes") continue;
+      fs::create_symlink(fs::absolute(e.path()), fs::path(folder_.Path()) / e.path().filename());
+    }
+    const fs::path scenes = fs::path(folder_.Path()) / "scenes";
+    fs::create_directory(scenes);
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(game_) / "scenes")) {
+      if (e.path().filename() != hidden) fs::create_symlink(fs::absolute(e.path()), scenes / e.path().filename());
+    }
+    assets::SetRoot(folder_.Path());
+  }
+  ~HiddenStageAssets() { assets::SetRoot(game_); }
+  HiddenStageAssets(const HiddenStageAssets&) = delete;
+  HiddenStageAssets& operator=(const HiddenStageAssets&) = delete;
+
+ private:
+  testsupport::TempFolder folder_;
+  std::string game_;
+};
+
+TEST_F(MainMenuTest, EveryPanelFollowsTheRecordAndAMissingSceneLocksItsPanelWithAMessage) {
+  // Stage 2's scene is taken away while the record has opened it; stages
+  // 1 to 6 are cleared, so the second page is open too.
+  constexpr int kHidden = 1;
+  const HiddenStageAssets hide(kHidden);
+  ASSERT_FALSE(StagePanelController::StageSceneExists(kHidden));
+  ASSERT_TRUE(StagePanelController::StageSceneExists(0));
+  for (std::size_t k = 0; k < 6; ++k) {
+    save->clearStage[k] = true;
+    save->playStage[k] = true;
+  }
+  save->highScoreStage[0] = GameStatusManager::Instance->scoreForPerfect[0];
+  OpenMenu();
+  ASSERT_EQ(menu->stagePanel.size(), 12u);
+  EXPECT_EQ(menu->pageUI, 1) << "the sixth stage is cleared: the menu opens on the second page";
+  EXPECT_EQ(Panel(0).badgeStatus, BadgeStatus::Perfect);
+  EXPECT_TRUE(Panel(kHidden).locked);
+  EXPECT_TRUE(Panel(kHidden).sceneMissing);
+  for (int k = 2; k < 12; ++k) {
+    SCOPED_TRACE(k);
+    const bool opened = save->clearStage[static_cast<std::size_t>(k - 1)];
+    const bool exists = StagePanelController::StageSceneExists(k);
+    EXPECT_EQ(Panel(k).locked, !opened || !exists);
+    EXPECT_EQ(Panel(k).sceneMissing, opened && !exists);
+  }
+  // Pressing it explains and changes nothing; the menu goes on working.
+  menu->SelectPanel(kHidden);
+  EXPECT_FALSE(Panel(kHidden).selected);
+  EXPECT_TRUE(capture.Contains("has no scene", log::Level::Warning));
+  ASSERT_NE(menu->missingStageMessage.Get(), nullptr);
+  EXPECT_TRUE(menu->missingStageMessage->ActiveSelf());
+  EXPECT_FALSE(CoverOn());
+  menu->SelectPanel(0);
+  EXPECT_TRUE(Panel(0).selected);
+  EXPECT_EQ(Info().stageIndex, 0);
   EXPECT_EQ(GameStatusManager::Instance->nextGameStatus, GameStatus::MainMenu);
 }
 

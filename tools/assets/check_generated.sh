@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 cp -R "$src/tools" "$src/assets" "$work/"
 status=0
 for script in "$work"/tools/stages/*.py "$work"/tools/ui/*.py; do
-  case $(basename "$script") in kit.py|uikit.py) continue ;; esac
+  case $(basename "$script") in kit.py|stagekit.py|uikit.py) continue ;; esac
   if ! (cd "$(dirname "$script")" && python3 "$(basename "$script")" >/dev/null); then
     echo "error: ${script#"$work"/} failed" >&2
     status=1

@@ -346,6 +346,39 @@ int NavMesh::PolygonCount() const {
 
 uint32_t NavMesh::Revision() const { return impl_->revision; }
 
+void NavMesh::VisitEdges(EdgeVisitor visit, void* context) const {
+  if (visit == nullptr) return;
+  const dtNavMesh& mesh = *impl_->mesh;
+  for (int t = 0; t < mesh.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = mesh.getTile(t);
+    if (tile == nullptr || tile->header == nullptr) continue;
+    for (int p = 0; p < tile->header->polyCount; ++p) {
+      const dtPoly& poly = tile->polys[p];
+      if (poly.getType() != DT_POLYTYPE_GROUND) continue;
+      for (int e = 0; e < poly.vertCount; ++e) {
+        const unsigned short neighbour = poly.neis[e];
+        const bool outside = (neighbour & DT_EXT_LINK) != 0;
+        // An inner edge is met from both of its polygons: take it from the lower.
+        if (neighbour != 0 && !outside && neighbour - 1 < p) continue;
+        bool border = neighbour == 0;
+        if (outside) {
+          // A tile side is a border unless a link crosses it here.
+          border = true;
+          for (unsigned l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+            if (tile->links[l].edge == e) {
+              border = false;
+              break;
+            }
+          }
+        }
+        const float* a = &tile->verts[poly.verts[e] * 3];
+        const float* b = &tile->verts[poly.verts[(e + 1) % poly.vertCount] * 3];
+        visit(context, Vec3(a[0], a[1], a[2]), Vec3(b[0], b[1], b[2]), border);
+      }
+    }
+  }
+}
+
 const NavBuildSettings& NavMesh::settings() const { return impl_->settings; }
 
 }  // namespace pasture::nav

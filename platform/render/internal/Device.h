@@ -62,6 +62,10 @@ struct DrawItem {
   const Texture* mainTexture = nullptr;
   Rgba tint{1, 1, 1, 1};
   bool hasTint = false;
+  /// Pixels outside `scissor` (x, y, width, height in the bound target,
+  /// origin bottom-left) are left alone when `hasScissor` is set.
+  bool hasScissor = false;
+  Vec4 scissor{0.0f};
 };
 
 class Device {

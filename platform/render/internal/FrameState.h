@@ -95,6 +95,9 @@ struct ScreenItem {
   TexturePtr texture;
   Rgba tint{1, 1, 1, 1};
   MaterialPtr material;
+  int subMesh = 0;
+  bool clipped = false;
+  PixelRect clip;
 };
 
 /// Something to draw: one renderer's sub-mesh, or after batching every

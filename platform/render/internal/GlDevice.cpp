@@ -242,7 +242,14 @@ void GlDevice::Draw(const DrawItem& item) {
   SetMaterial(*p, item.material, item.mainTexture, item.hasTint ? &item.tint : nullptr);
   SetInstancing(*p, item);
   glBindVertexArray(mesh->vao);
+  if (item.hasScissor) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(std::floor(item.scissor.x)), static_cast<GLint>(std::floor(item.scissor.y)),
+              static_cast<GLsizei>(std::max(0.0f, std::ceil(item.scissor.z))),
+              static_cast<GLsizei>(std::max(0.0f, std::ceil(item.scissor.w))));
+  }
   DrawInstances(item, *p, instanced);
+  if (item.hasScissor) glDisable(GL_SCISSOR_TEST);
 }
 
 void GlDevice::DrawSky(const Material& sky) {

@@ -5,6 +5,7 @@
 // device, so culling and visibility hold in headless runs too.
 #include "platform/render/Render.h"
 
+#include "platform/render/Camera.h"
 #include "platform/scene/Geometry.h"
 #include "platform/files/Log.h"
 #include "platform/scene/Object.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace pasture {
 namespace render {
@@ -69,6 +71,20 @@ RenderSystem::RenderSystem(std::unique_ptr<render::Device> device, int width, in
   quad.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   quad.indices = {0, 2, 3, 0, 3, 1};
   frame_->quad = std::make_shared<Mesh>("ScreenQuad", std::move(quad));
+
+  // The development lines: plain vertex colour through the interface's
+  // material, on a white texel.
+  debugMesh_ = std::make_shared<Mesh>("DebugLines");
+  debugMesh_->dynamic = true;
+  MeshData& lines = debugMesh_->Edit();
+  lines.positions.reserve(4 * DebugLines::kReservedLines);
+  lines.colors.reserve(4 * DebugLines::kReservedLines);
+  lines.indices.reserve(6 * DebugLines::kReservedLines);
+  auto white = Texture2D::Create(1, 1);
+  white->Fill(Rgba{1, 1, 1, 1});
+  white->name = "DebugLinesWhite";
+  debugMaterial_ = frame_->ui->Clone();
+  debugMaterial_->SetTexture("_MainTex", std::move(white));
 }
 
 RenderSystem::~RenderSystem() {
@@ -190,6 +206,14 @@ void RenderSystem::RenderFrame() {
   bool anyToFinal = false;
   for (Camera* cam : f.cameras) {
     if (!cam->IsActiveAndEnabled()) continue;
+    // An inspection view stands in for the camera's own from the hooks before
+    // its drawing to those after it; its own view is back before the next camera.
+    const bool overridden = overrideCamera_.Get() == cam;
+    std::optional<Mat4> ownView;
+    if (overridden) {
+      if (cam->HasCustomWorldToCamera()) ownView = cam->WorldToCameraMatrix();
+      cam->SetWorldToCameraMatrix(overrideView_);
+    }
     for (CameraRenderListener* l : f.listeners) l->OnCameraRendering(*cam);
     // A helper camera whose picture feeds state kept across frames draws on
     // the device even when the frame is only culled.
@@ -199,9 +223,18 @@ void RenderSystem::RenderFrame() {
     dev_ = frameDevice;
     if (!cam->TargetTexture() && !cam->TargetDepth()) anyToFinal = true;
     ++stats_.cameras;
-    const ProfileScope drawing(render::DrawingSlot());
-    for (Component* c : f.components) {
-      if (c->IsActiveAndEnabled()) c->OnCameraRendered(*cam);
+    {
+      const ProfileScope drawing(render::DrawingSlot());
+      for (Component* c : f.components) {
+        if (c->IsActiveAndEnabled()) c->OnCameraRendered(*cam);
+      }
+    }
+    if (overridden) {
+      if (ownView) {
+        cam->SetWorldToCameraMatrix(*ownView);
+      } else {
+        cam->ResetWorldToCameraMatrix();
+      }
     }
   }
   const ProfileScope drawing(render::DrawingSlot());
@@ -215,6 +248,13 @@ void RenderSystem::RenderFrame() {
       if (auto* provider = dynamic_cast<OverlayProvider*>(system.get())) provider->SubmitOverlay(*this);
     }
   }
+  if (!debug_.Empty() && debug_.HasView()) {
+    debug_.BuildStrips(debugMesh_->Edit());
+    debugMesh_->Touch();
+    const PixelRect clip = debug_.Viewport();
+    DrawScreenMesh(debugMesh_, Mat4(1.0f), debugMaterial_, DebugLines::kOverlayOrder, 0, &clip);
+  }
+  debug_.Clear();
   DrawOverlay();
 
   f.queued.clear();
@@ -250,7 +290,7 @@ void RenderSystem::DrawOverlay() {
     item.receiveShadows = false;
     if (s.mesh) {
       item.mesh = s.mesh.get();
-      item.range = s.mesh->GetSubMesh(0);
+      item.range = s.mesh->GetSubMesh(static_cast<std::size_t>(std::max(s.subMesh, 0)));
       item.model = s.transform;
     } else {
       item.mesh = f.quad.get();
@@ -262,6 +302,10 @@ void RenderSystem::DrawOverlay() {
       item.hasTint = true;
     }
     item.material = s.material ? s.material.get() : f.ui.get();
+    if (s.clipped) {
+      item.hasScissor = true;
+      item.scissor = Vec4(s.clip.x, s.clip.y, s.clip.width, s.clip.height);
+    }
     dev_->Draw(item);
   }
 }
@@ -317,7 +361,7 @@ void RenderSystem::DrawScreenTexture(const PixelRect& rect, TexturePtr texture, 
 }
 
 void RenderSystem::DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material,
-                                  int order) {
+                                  int order, int subMesh, const PixelRect* clip) {
   if (!mesh) return;
   render::ScreenItem s;
   s.order = order;
@@ -325,8 +369,22 @@ void RenderSystem::DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& 
   s.mesh = std::move(mesh);
   s.transform = pixelTransform;
   s.material = std::move(material);
+  s.subMesh = subMesh;
+  if (clip != nullptr) {
+    s.clipped = true;
+    s.clip = *clip;
+  }
   frame_->screen.push_back(std::move(s));
 }
+
+void RenderSystem::SetViewOverride(const Camera& camera, const Mat4& worldToCamera) {
+  overrideCamera_ = Ref<Camera>(&camera);
+  overrideView_ = worldToCamera;
+}
+
+void RenderSystem::ClearViewOverride() { overrideCamera_ = Ref<Camera>(); }
+
+const Camera* RenderSystem::ViewOverrideCamera() const { return overrideCamera_.Get(); }
 
 // --- render:: ------------------------------------------------------------------
 
@@ -357,8 +415,11 @@ void DrawScreenTexture(const PixelRect& rect, TexturePtr texture, Rgba tint, int
   if (g_current != nullptr) g_current->DrawScreenTexture(rect, std::move(texture), tint, order, std::move(material));
 }
 
-void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material, int order) {
-  if (g_current != nullptr) g_current->DrawScreenMesh(std::move(mesh), pixelTransform, std::move(material), order);
+void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material, int order,
+                    int subMesh, const PixelRect* clip) {
+  if (g_current != nullptr) {
+    g_current->DrawScreenMesh(std::move(mesh), pixelTransform, std::move(material), order, subMesh, clip);
+  }
 }
 
 Vec2i ScreenSize() { return g_current != nullptr ? g_current->ScreenSize() : Vec2i(1920, 1080); }

@@ -402,6 +402,46 @@ TEST(TerrainSquares, TheGroundIsCutIntoSquaresAndSplitAsTheLevelAllows) {
     }
     EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
   }
+TEST_F(PrefabTest, TerrainPainterFollowsASlantedPathEdgeWithSmallFacets) {
+  // A path at a slant across one-unit cells: painted by whole cells its edge
+  // would step; the facets it crosses are split until they are small, while
+  // open grass keeps the ground's own size.
+  const char* text = R"({"objects": [{"name": "Ground", "components": [
+      {"type": "Geometry", "shape": "heightfield", "size": [20, 0, 20], "columns": 21, "rows": 21},
+      {"type": "TerrainPainter", "paths": [[[-9, 0, -7], [9, 0, 6]]], "pathWidth": 2, "pathEdge": 0.6,
+       "detail": 1, "edgeDetail": 3}]}]})";
+  ASSERT_NE(engine.Scenes().LoadFromText("Terrain", text), nullptr) << ::testing::PrintToString(capture.Errors());
+  engine.Step(1.0f / 60);
+  auto* painter = engine.FindObject("Ground")->GetComponent<TerrainPainter>();
+  ASSERT_NE(painter, nullptr);
+  const auto mesh = painter->DrawnMesh();
+  ASSERT_NE(mesh, nullptr);
+  const MeshData& d = mesh->Data();
+  float largestOnEdge = 0.0f;
+  float largestInGrass = 0.0f;
+  int edgeFacets = 0;
+  for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+    const Vec3 a = d.positions[d.indices[t]];
+    const Vec3 b = d.positions[d.indices[t + 1]];
+    const Vec3 c = d.positions[d.indices[t + 2]];
+    const float side = std::max({glm::length(b - a), glm::length(c - b), glm::length(a - c)});
+    float least = 1.0f;
+    float most = 0.0f;
+    for (const Vec3& p : {a, b, c}) {
+      least = std::min(least, painter->PathWeight(p.x, p.z));
+      most = std::max(most, painter->PathWeight(p.x, p.z));
+    }
+    if (most > 0.0f && least < 1.0f) {
+      ++edgeFacets;
+      largestOnEdge = std::max(largestOnEdge, side);
+    } else if (most == 0.0f) {
+      largestInGrass = std::max(largestInGrass, side);
+    }
+  }
+  EXPECT_GT(edgeFacets, 100);
+  EXPECT_LE(largestOnEdge, 0.1f) << "a cell's diagonal of 1.41 split four times over";
+  EXPECT_GT(largestInGrass, 0.6f) << "the open grass is not split finer than the ground's detail";
+  EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
 }
 
 }  // namespace
