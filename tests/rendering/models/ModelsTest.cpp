@@ -402,6 +402,8 @@ TEST(TerrainSquares, TheGroundIsCutIntoSquaresAndSplitAsTheLevelAllows) {
     }
     EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
   }
+}
+
 TEST_F(PrefabTest, TerrainPainterFollowsASlantedPathEdgeWithSmallFacets) {
   // A path at a slant across one-unit cells: painted by whole cells its edge
   // would step; the facets it crosses are split until they are small, while
