@@ -110,7 +110,7 @@ struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
   std::uint64_t triangles = 0;
-  int culled = 0;           ///< renderers outside every camera's view
+  int culled = 0;           ///< renderers (and chunks of chunked meshes) outside every camera's view
   int shadowCasters = 0;    ///< draws into shadow maps
   int shadowMapSize = 0;    ///< of the last shadow map drawn, 0 for none
 };

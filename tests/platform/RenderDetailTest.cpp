@@ -77,7 +77,8 @@ TEST(RenderChunks, ChunksOutOfViewAreLeftOutAndNeighboursInViewDrawAsOne) {
       {{0.0f, 1.0f, 50.0f, 60.0f}, 1, 1, 4, 2},     // the first two, one after the other: one range
       {{0.0f, 50.0f, 1.0f, 60.0f}, 1, 2, 4, 2},     // in view but apart in the indices
       {{0.0f, 1.0f, -1.0f, 0.5f}, 1, 1, 8, 0},      // all of it
-      {{50.0f, 60.0f, -70.0f, 80.0f}, 1, 0, 0, 4},  // none of it
+      {{50.0f, 60.0f, -70.0f, 80.0f}, 1, 0, 0, 4},  // none of it, round the view
+      {{50.0f, 60.0f, 70.0f, 80.0f}, 1, 0, 0, 1},   // all of it off to one side: the renderer culled once
       // Two renderers of one mesh: their chunks share draws as instances and
       // are never joined across renderers.
       {{0.0f, 1.0f, 50.0f, 60.0f}, 2, 2, 8, 4},

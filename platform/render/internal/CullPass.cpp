@@ -129,8 +129,10 @@ void AddCandidate(FrameState& f, const CameraView& v, const Bounded& b, bool cas
 }
 
 // Each chunk of the sub-mesh in `b.range`, culled on its own bounds; the
-// batching joins the neighbours that are both drawn.
-void AddChunks(FrameState& f, const CameraView& v, const Bounded& whole, bool cast, bool receive, RenderStats& stats) {
+// batching joins the neighbours that are both drawn. Chunks left out of a
+// renderer in view count as culled; a renderer out of view counted once.
+void AddChunks(FrameState& f, const CameraView& v, const Bounded& whole, bool wholeVisible, bool cast, bool receive,
+               RenderStats& stats) {
   const std::uint32_t start = whole.range.indexStart;
   const std::uint32_t end = start + whole.range.indexCount;
   for (const MeshChunk& chunk : whole.mesh->Data().chunks) {
@@ -139,9 +141,9 @@ void AddChunks(FrameState& f, const CameraView& v, const Bounded& whole, bool ca
     b.chunk = true;
     b.range = SubMesh{chunk.indexStart, chunk.indexCount};
     WorldBounds(chunk.bounds, b.model, b.center, b.extents);
-    const bool visible = v.frustum.SeesBox(b.center, b.extents);
+    const bool visible = wholeVisible && v.frustum.SeesBox(b.center, b.extents);
     if (!visible) {
-      ++stats.culled;
+      if (wholeVisible) ++stats.culled;
       if (!cast) continue;
     }
     AddCandidate(f, v, b, cast, receive, visible);
@@ -186,7 +188,7 @@ void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, R
       if (mesh->Data().chunks.empty() || !pieces.empty()) {
         AddCandidate(f, v, b, r->castShadows, r->receiveShadows, visible);
       } else {
-        AddChunks(f, v, b, r->castShadows, r->receiveShadows, stats);
+        AddChunks(f, v, b, visible, r->castShadows, r->receiveShadows, stats);
       }
     }
   }
