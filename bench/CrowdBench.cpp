@@ -29,6 +29,7 @@ constexpr int kLevel = 2;
 constexpr int kWarmUpFrames = 60 * 4;
 
 double g_crowd75FrameMs = 0.0;  // from this run, for the ratio
+double g_crowd75CpuMs = 0.0;
 
 void CrowdFrame(benchmark::State& state) {
   const int sheep = static_cast<int>(state.range(0));
@@ -52,6 +53,7 @@ void CrowdFrame(benchmark::State& state) {
         render->WaitForIdle();
         engine.Profile().SetEnabled(true);
         double seconds = 0.0;
+        const double cpuStart = bench::ProcessCpuSeconds();
         for (auto _ : state) {
           const auto start = std::chrono::steady_clock::now();
           engine.Step(kFrame);
@@ -60,6 +62,10 @@ void CrowdFrame(benchmark::State& state) {
           seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         const double frameMs = 1000.0 * seconds / static_cast<double>(state.iterations());
+        const double cpuMs = 1000.0 * (bench::ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
+        state.counters["cpuMsPerFrame"] = cpuMs;
+        if (sheep == 75) g_crowd75CpuMs = cpuMs;
+        if (sheep != 75 && g_crowd75CpuMs > 0.0) state.counters["cpuOver75"] = cpuMs / g_crowd75CpuMs;
         if (sheep == 75) g_crowd75FrameMs = frameMs;
         if (sheep != 75 && g_crowd75FrameMs > 0.0) state.counters["over75"] = frameMs / g_crowd75FrameMs;
         state.counters["drawCalls"] = render->LastStats().drawCalls;

@@ -28,4 +28,9 @@ RenderSystem* AddWindowRender(Engine& _engine, benchmark::State& _state, const W
 /// allocations the timed frames made, read-backs left out.
 std::uint64_t TimeDrawnFrames(benchmark::State& _state, RenderSystem& _render);
 
+/// The process's processor time so far in seconds, every thread's (the
+/// software rasteriser draws on worker threads): what frames cost whatever
+/// else the machine runs, where wall time counts the waiting too.
+double ProcessCpuSeconds();
+
 }  // namespace pasture::bench

@@ -5,7 +5,9 @@
 // level it is measured at on a first run (the save's default), with the
 // level its measurement would store (`pickedLevel`): a stage at that level
 // should hold 30 frames per second, which it only does when the title's
-// scene costs about what a stage costs. Needs a display: run under xvfb-run;
+// scene costs about what a stage costs. `cpuMsPerFrame` is the processor
+// time of every thread per frame, which holds when other work loads the
+// machine and the frame rate does not. Needs a display: run under xvfb-run;
 // without one they are skipped.
 #include "ProfileCounters.h"
 
@@ -35,6 +37,11 @@ constexpr float kFrame = 1.0f / 60.0f;
 struct WindowRun {
   int warmUpFrames = 0;   // stepped without drawing first
   int drawnWarmUp = 30;   // then drawn before measuring
+  // Measured in runs of this many drawn frames, with this many frames
+  // stepped undrawn (and untimed) between runs, so that a scene whose
+  // picture changes over a long span is sampled across it; 0: one run.
+  int framesPerRun = 0;
+  int skippedBetweenRuns = 0;
 };
 
 // Runs `scene` in the window at `level`; the measured frames are the
@@ -67,16 +74,38 @@ void RunInWindow(benchmark::State& state, const std::string& scene, int level, W
             window->SwapBuffers();
           }
           engine.Profile().SetEnabled(true);
-          const auto start = std::chrono::steady_clock::now();
+          double seconds = 0.0;
+          double cpuSeconds = 0.0;
+          auto start = std::chrono::steady_clock::now();
+          double cpuStart = bench::ProcessCpuSeconds();
+          int inRun = 0;
           for (auto _ : state) {
             window->PumpEvents();
             engine.Step(kFrame);
             window->SwapBuffers();
+            if (how.framesPerRun > 0 && ++inRun == how.framesPerRun) {
+              render->WaitForIdle();
+              seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+              cpuSeconds += bench::ProcessCpuSeconds() - cpuStart;
+              state.PauseTiming();
+              render->SetRenderEveryFrame(false);
+              for (int i = 0; i < how.skippedBetweenRuns; ++i) {
+                window->PumpEvents();
+                engine.Step(kFrame);
+              }
+              render->SetRenderEveryFrame(true);
+              state.ResumeTiming();
+              inRun = 0;
+              start = std::chrono::steady_clock::now();
+              cpuStart = bench::ProcessCpuSeconds();
+            }
           }
           render->WaitForIdle();
-          const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          cpuSeconds += bench::ProcessCpuSeconds() - cpuStart;
           const double fps = static_cast<double>(state.iterations()) / seconds;
           state.counters["fps"] = fps;
+          state.counters["cpuMsPerFrame"] = 1000.0 * cpuSeconds / static_cast<double>(state.iterations());
           state.counters["drawCalls"] = render->LastStats().drawCalls;
           state.counters["triangles"] = static_cast<double>(render->LastStats().triangles);
           state.counters["level"] = level;
@@ -103,8 +132,11 @@ BENCHMARK(Stage01WindowFrame)
     ->UseRealTime();
 
 void TitleWindowFrame(benchmark::State& state) {
-  // A first run measures at the save's default level, from the scene's start.
-  RunInWindow(state, "Title", SaveData{}.graphicLevel, WindowRun{});
+  // A first run measures at the save's default level, from the scene's start
+  // for at least the title's ten seconds: four runs of 30 frames, one every
+  // four seconds of the walk.
+  RunInWindow(state, "Title", SaveData{}.graphicLevel,
+              WindowRun{.framesPerRun = 30, .skippedBetweenRuns = 60 * 4 - 30});
 }
 
 BENCHMARK(TitleWindowFrame)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();

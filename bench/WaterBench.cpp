@@ -2,7 +2,9 @@
 // 1280 x 720 and 1920 x 1080 screens: the whole frame, the frame without the
 // reflection camera and the frame without the waves (their input camera and
 // the simulation step), so the reflection and the wave passes cost the
-// difference. The frame counts its update too: the wave step runs there.
+// difference, and the frame without either, the bare frame that every pass
+// a level uses is measured against. The frame counts its update too: the
+// wave step runs there.
 #include "AllocationCounter.h"
 
 #include "platform/files/Log.h"
@@ -24,7 +26,8 @@
 namespace pasture {
 namespace {
 
-enum Without : int { kNothing = 0, kReflection = 1, kWaves = 2 };
+// Bits: what the frame goes without.
+enum Without : int { kNothing = 0, kReflection = 1, kWaves = 2, kBoth = 3 };
 
 void WaterCheckFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
@@ -44,10 +47,10 @@ void WaterCheckFrame(benchmark::State& state) {
       } else {
         // The waders out in the pool, their wakes spreading.
         for (int i = 0; i < 150; ++i) engine.Step(1.0f / 60.0f);
-        if (without == kReflection && WaterSurfaceManager::Instance != nullptr) {
+        if ((without & kReflection) != 0 && WaterSurfaceManager::Instance != nullptr) {
           if (Camera* sub = WaterSurfaceManager::Instance->subCamera.Get()) sub->GetObject().SetActive(false);
         }
-        if (without == kWaves) {
+        if ((without & kWaves) != 0) {
           std::vector<ActiveWaterSurfaceController*> waters;
           for (const auto& scene : engine.Scenes().AllScenes()) {
             for (Object* root : scene->Roots()) root->GetComponentsInChildren(waters);
@@ -60,12 +63,15 @@ void WaterCheckFrame(benchmark::State& state) {
         engine.Step(1.0f / 60.0f);
         render->WaitForIdle();
         std::uint64_t allocations = 0;
+        const double cpuStart = bench::ProcessCpuSeconds();
         for (auto _ : state) {
           const std::uint64_t before = bench::AllocationCount();
           engine.Step(1.0f / 60.0f);
           allocations += bench::AllocationCount() - before;
           render->WaitForIdle();
         }
+        state.counters["cpuMsPerFrame"] =
+            1000.0 * (bench::ProcessCpuSeconds() - cpuStart) / static_cast<double>(state.iterations());
         state.counters["drawCalls"] = render->LastStats().drawCalls;
         state.counters["triangles"] = static_cast<double>(render->LastStats().triangles);
         state.counters["cameras"] = render->LastStats().cameras;
@@ -82,7 +88,7 @@ void Levels(benchmark::internal::Benchmark* b) {
   b->ArgNames({"level", "width", "without"});
   for (int width : {1280, 1920}) {
     for (int level = 0; level <= 4; ++level) {
-      for (int without : {kNothing, kReflection, kWaves}) b->Args({level, width, without});
+      for (int without : {kNothing, kReflection, kWaves, kBoth}) b->Args({level, width, without});
     }
   }
 }

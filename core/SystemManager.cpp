@@ -4,7 +4,9 @@
 #include "core/SaveDataManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
+#include "core/LevelDetail.h"
 #include "platform/render/GraphicsLevel.h"
+#include "platform/render/Render.h"
 
 namespace pasture {
 
@@ -41,6 +43,7 @@ void SystemManager::Awake() {
   // --level) wins over both.
   if (const auto forced = graphics::LevelOverride()) graphicLevel = *forced;
   if (Light* light = directionalLight.Get()) ApplyGraphicLevel(graphicLevel, *light);
+  render::SetFarDetailBelow(level_detail::For(graphicLevel).farModelBelow);
 }
 
 void SystemManager::ApplyGraphicLevel(int _graphicLevel, Light& _light) {
@@ -85,7 +88,11 @@ SystemManager::~SystemManager() {
 }
 
 void SystemManager::OnDestroy() {
-  if (Instance == this) Instance = nullptr;
+  if (Instance == this) {
+    Instance = nullptr;
+    // A scene without a clock draws every model as modelled.
+    render::SetFarDetailBelow(0.0f);
+  }
 }
 
 }  // namespace pasture

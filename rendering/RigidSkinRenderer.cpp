@@ -49,29 +49,13 @@ void RigidSkinRenderer::OnLoaded() {
   DrawnMesh();
 }
 
-bool RigidSkinRenderer::Assemble() {
-  std::string key;
-  pieceBounds_.clear();
-  std::vector<std::shared_ptr<const Mesh>> sources;
-  for (const Piece& p : pieces) {
-    auto mesh = MeshLibrary::Instance().Get(p.mesh);
-    if (!mesh) {
-      log::Errorf("object \"%s\": RigidSkinRenderer has no mesh \"%s\"", GetObject().Name().c_str(), p.mesh.c_str());
-      return false;
-    }
-    pieceBounds_.push_back(mesh->GetBounds());
-    sources.push_back(std::move(mesh));
-    key += p.mesh;
-    key += '\n';
-  }
-  if (pieces.size() > std::numeric_limits<std::uint16_t>::max()) {
-    log::Errorf("object \"%s\": RigidSkinRenderer has more pieces than a vertex can name", GetObject().Name().c_str());
-    return false;
-  }
-  matrices_.assign(pieces.size(), Mat4(1.0f));
+namespace {
+
+// The pieces' meshes laid end to end, each vertex naming its piece; shared by
+// every renderer made of the same pieces.
+std::shared_ptr<const Mesh> Join(const std::string& key, const std::vector<std::shared_ptr<const Mesh>>& sources) {
   std::weak_ptr<const Mesh>& shared = SharedMeshes()[key];
-  mesh_ = shared.lock();
-  if (mesh_) return true;
+  if (std::shared_ptr<const Mesh> mesh = shared.lock()) return mesh;
   MeshData data;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     const MeshData& d = sources[i]->Data();
@@ -88,7 +72,43 @@ bool RigidSkinRenderer::Assemble() {
   }
   auto mesh = std::make_shared<Mesh>("RigidSkin", std::move(data));
   shared = mesh;
-  mesh_ = std::move(mesh);
+  return mesh;
+}
+
+}  // namespace
+
+bool RigidSkinRenderer::Assemble() {
+  std::string key;
+  std::string farKey;
+  bool anyFar = false;
+  pieceBounds_.clear();
+  std::vector<std::shared_ptr<const Mesh>> sources;
+  std::vector<std::shared_ptr<const Mesh>> farSources;
+  for (const Piece& p : pieces) {
+    auto mesh = MeshLibrary::Instance().Get(p.mesh);
+    if (!mesh) {
+      log::Errorf("object \"%s\": RigidSkinRenderer has no mesh \"%s\"", GetObject().Name().c_str(), p.mesh.c_str());
+      return false;
+    }
+    // A piece without a far version keeps its own mesh far away too.
+    const std::string farName = p.mesh + kFarMeshSuffix;
+    std::shared_ptr<const Mesh> far = MeshLibrary::Instance().Knows(farName) ? MeshLibrary::Instance().Get(farName) : nullptr;
+    anyFar = anyFar || far != nullptr;
+    farKey += far ? farName : p.mesh;
+    farKey += '\n';
+    farSources.push_back(far ? far : mesh);
+    pieceBounds_.push_back(mesh->GetBounds());
+    sources.push_back(std::move(mesh));
+    key += p.mesh;
+    key += '\n';
+  }
+  if (pieces.size() > std::numeric_limits<std::uint16_t>::max()) {
+    log::Errorf("object \"%s\": RigidSkinRenderer has more pieces than a vertex can name", GetObject().Name().c_str());
+    return false;
+  }
+  matrices_.assign(pieces.size(), Mat4(1.0f));
+  mesh_ = Join(key, sources);
+  farMesh_ = anyFar ? Join(farKey, farSources) : nullptr;
   return true;
 }
 
@@ -122,6 +142,11 @@ void RigidSkinRenderer::PoseIfStale() {
 std::shared_ptr<const Mesh> RigidSkinRenderer::DrawnMesh() {
   if (!mesh_ && !failed_) failed_ = !Assemble();
   return mesh_;
+}
+
+std::shared_ptr<const Mesh> RigidSkinRenderer::FarMesh() {
+  if (!mesh_ && !failed_) failed_ = !Assemble();
+  return farMesh_;
 }
 
 std::span<const Mat4> RigidSkinRenderer::PieceMatrices() {

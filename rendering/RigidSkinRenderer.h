@@ -42,6 +42,9 @@ class RigidSkinRenderer : public Renderer {
   /// The pieces in their own spaces, one mesh shared by every renderer made
   /// of the same pieces; the device poses it with PieceMatrices().
   std::shared_ptr<const Mesh> DrawnMesh() override;
+  /// The same pieces from their far versions ("NAME@Far" in the
+  /// MeshLibrary, where one exists); null when no piece has one.
+  std::shared_ptr<const Mesh> FarMesh() override;
   /// Where the pieces' bones stand now, taken once per rendered frame.
   std::span<const Mat4> PieceMatrices() override;
   /// The pieces' own bounds carried by their matrices.
@@ -56,6 +59,7 @@ class RigidSkinRenderer : public Renderer {
   bool Assemble();
   void PoseIfStale();
   std::shared_ptr<const Mesh> mesh_;
+  std::shared_ptr<const Mesh> farMesh_;
   /// Each piece's bounds in its bone's space.
   std::vector<Bounds> pieceBounds_;
   std::vector<Mat4> matrices_;

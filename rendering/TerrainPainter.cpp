@@ -1,5 +1,7 @@
 #include "rendering/TerrainPainter.h"
 
+#include "core/LevelDetail.h"
+#include "core/SystemManager.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Geometry.h"
 #include "platform/files/Log.h"
@@ -71,6 +73,7 @@ void TerrainPainter::Fields(FieldVisitor& v) {
   v("edgeDetail", edgeDetail);
   v("skirtDepth", skirtDepth);
   v("soil", soil);
+  v("chunkSize", chunkSize);
 }
 
 Geometry* TerrainPainter::Source() const { return GetObject().GetComponent<Geometry>(); }
@@ -146,8 +149,8 @@ void TerrainPainter::Repaint() {
   // Midpoint splits keep every small triangle in its big one's plane.
   // Below the ground's own detail, only triangles that a path edge crosses
   // go on splitting: flat grass and the middle of a path stay coarse.
-  const int depth = std::clamp(detail, 0, 2);
-  const int finest = depth + std::clamp(edgeDetail, 0, 4);
+  const int depth = EffectiveDetail();
+  const int finest = depth + EffectiveEdgeDetail();
   auto crossed = [&](Vec3 a, Vec3 b, Vec3 c) {
     const Vec3 m = (a + b + c) / 3.0f;
     float least = 1.0f;
@@ -182,8 +185,76 @@ void TerrainPainter::Repaint() {
   if (skirtDepth > 0.0f && g->shape == "heightfield" && g->columns >= 2 && g->rows >= 2) {
     AddSkirt(*g, vertices, lo, data);
   }
+  SortIntoChunks(data);
   meshgen::MakeFlat(data);
   mesh_ = std::make_shared<Mesh>(GetObject().Name() + "/Terrain", std::move(data));
+}
+
+namespace {
+const level_detail::Detail& LevelRow() {
+  return level_detail::For(SystemManager::Instance != nullptr ? SystemManager::Instance->graphicLevel : 0);
+}
+}  // namespace
+
+int TerrainPainter::EffectiveDetail() const { return std::clamp(std::min(detail, LevelRow().terrainDetail), 0, 2); }
+
+int TerrainPainter::EffectiveEdgeDetail() const {
+  return std::clamp(std::min(edgeDetail, LevelRow().terrainEdgeDetail), 0, 4);
+}
+
+void TerrainPainter::SortIntoChunks(MeshData& data) const {
+  // Every triangle has its own three vertices here: moving whole triangles
+  // keeps the picture, and a camera then draws only the squares it sees.
+  const std::size_t tris = data.indices.size() / 3;
+  if (tris == 0 || !(chunkSize > 0.0f)) return;
+  const Bounds all = data.ComputeBounds();
+  const Vec3 lo = all.center - all.extents;
+  const int columns = std::clamp(static_cast<int>(std::ceil(2.0f * all.extents.x / chunkSize)), 1, 64);
+  const int rows = std::clamp(static_cast<int>(std::ceil(2.0f * all.extents.z / chunkSize)), 1, 64);
+  if (columns * rows == 1) return;
+  const float cellX = std::max(2.0f * all.extents.x / static_cast<float>(columns), 1e-6f);
+  const float cellZ = std::max(2.0f * all.extents.z / static_cast<float>(rows), 1e-6f);
+  std::vector<std::uint32_t> cellOf(tris);
+  std::vector<std::uint32_t> count(static_cast<std::size_t>(columns * rows) + 1, 0);
+  for (std::size_t t = 0; t < tris; ++t) {
+    const Vec3 m = (data.positions[data.indices[t * 3]] + data.positions[data.indices[t * 3 + 1]] +
+                    data.positions[data.indices[t * 3 + 2]]) / 3.0f;
+    const int cx = std::clamp(static_cast<int>((m.x - lo.x) / cellX), 0, columns - 1);
+    const int cz = std::clamp(static_cast<int>((m.z - lo.z) / cellZ), 0, rows - 1);
+    cellOf[t] = static_cast<std::uint32_t>(cz * columns + cx);
+    ++count[cellOf[t] + 1];
+  }
+  for (std::size_t c = 1; c < count.size(); ++c) count[c] += count[c - 1];
+  std::vector<std::uint32_t> order(tris);
+  std::vector<std::uint32_t> next(count.begin(), count.end() - 1);
+  for (std::size_t t = 0; t < tris; ++t) order[next[cellOf[t]]++] = static_cast<std::uint32_t>(t);
+  MeshData sorted;
+  sorted.positions.reserve(tris * 3);
+  sorted.colors.reserve(tris * 3);
+  sorted.indices.reserve(tris * 3);
+  for (std::uint32_t t : order) {
+    for (int k = 0; k < 3; ++k) {
+      const std::uint32_t i = data.indices[t * 3 + static_cast<std::size_t>(k)];
+      sorted.indices.push_back(static_cast<std::uint32_t>(sorted.positions.size()));
+      sorted.positions.push_back(data.positions[i]);
+      sorted.colors.push_back(data.colors[i]);
+    }
+  }
+  for (std::size_t c = 0; c + 1 < count.size(); ++c) {
+    if (count[c + 1] == count[c]) continue;
+    MeshChunk chunk;
+    chunk.indexStart = count[c] * 3;
+    chunk.indexCount = (count[c + 1] - count[c]) * 3;
+    Vec3 clo = sorted.positions[chunk.indexStart];
+    Vec3 chi = clo;
+    for (std::uint32_t i = chunk.indexStart; i < chunk.indexStart + chunk.indexCount; ++i) {
+      clo = glm::min(clo, sorted.positions[i]);
+      chi = glm::max(chi, sorted.positions[i]);
+    }
+    chunk.bounds = Bounds{(clo + chi) * 0.5f, (chi - clo) * 0.5f};
+    sorted.chunks.push_back(chunk);
+  }
+  data = std::move(sorted);
 }
 
 void TerrainPainter::AddSkirt(const Geometry& g, const std::vector<Vec3>& vertices, float lo, MeshData& data) const {

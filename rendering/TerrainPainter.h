@@ -40,6 +40,10 @@ class TerrainPainter : public Renderer {
   /// (0..4), so that the edge follows the path's line instead of stepping
   /// along whole ground cells.
   int edgeDetail = 3;
+  /// Side of the squares the ground is cut into for culling: a camera draws
+  /// (and the sun's shadow takes) only the squares it sees; 0 keeps the
+  /// ground whole. [Units: wu]
+  float chunkSize = 16.0f;
   /// Earth sides hanging below the edge of a heightfield, for grounds seen
   /// from outside (menus, galleries); 0 for none. [Units: wu]
   float skirtDepth = 0.0f;
@@ -53,12 +57,19 @@ class TerrainPainter : public Renderer {
   void Repaint();
   /// How much of the path colour the ground at local (x, z) takes, 0 to 1.
   float PathWeight(float x, float z) const;
+  /// The splits drawn: `detail` and `edgeDetail`, cut down by the graphics
+  /// level's table.
+  int EffectiveDetail() const;
+  int EffectiveEdgeDetail() const;
   /// Earth hanging from the border of a heightfield ground to a flat bottom
   /// below its lowest point `lo`.
   void AddSkirt(const Geometry& g, const std::vector<Vec3>& vertices, float lo, MeshData& data) const;
 
  private:
   Geometry* Source() const;
+  /// Reorders the triangles square by square and records the squares as
+  /// the mesh's chunks.
+  void SortIntoChunks(MeshData& data) const;
   std::shared_ptr<Mesh> mesh_;
   bool failed_ = false;
 };

@@ -121,6 +121,9 @@ class Material {
   std::string name;
   int renderQueue = render_queue::Geometry;
   bool IsTransparent() const { return renderQueue > render_queue::OpaqueLast; }
+  /// Drawn only into shadow maps, never into a camera's picture (a cheap
+  /// stand-in that casts an actor's shadow): JSON "shadowCasterOnly".
+  bool shadowCasterOnly = false;
 
   // Passes.
   int PassCount() const { return static_cast<int>(passes_.size()); }

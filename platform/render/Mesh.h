@@ -37,6 +37,15 @@ struct Bounds {
   Vec3 extents{0.0f};  ///< half the size along each axis
 };
 
+/// A part of a mesh's indices that is culled on its own (a stretch of a large
+/// ground, or of scenery merged into one mesh), with its bounds in the mesh's
+/// space. It lies within one sub-mesh.
+struct MeshChunk {
+  std::uint32_t indexStart = 0;
+  std::uint32_t indexCount = 0;
+  Bounds bounds;
+};
+
 /// Vertex streams: `positions` sets the vertex count; `normals`, `colors` and
 /// `uvs` are either empty or of that length (missing normals are computed flat,
 /// missing colours are white). Triangles are index triples wound clockwise as
@@ -54,6 +63,11 @@ struct MeshData {
   std::vector<std::uint32_t> indices;
   /// Empty: one sub-mesh of every index.
   std::vector<SubMesh> subMeshes;
+  /// Empty: the mesh is culled whole. Otherwise each sub-mesh draws only its
+  /// chunks in view (and in the light's reach for shadows); chunks that
+  /// follow one another in the indices and are both seen draw as one range.
+  /// Indices of a sub-mesh outside every chunk are never drawn.
+  std::vector<MeshChunk> chunks;
 
   void Clear();
   /// False with a reason when streams disagree or an index is out of range.

@@ -110,7 +110,7 @@ struct RenderStats {
   int cameras = 0;
   int drawCalls = 0;
   std::uint64_t triangles = 0;
-  int culled = 0;           ///< renderers outside every camera's view
+  int culled = 0;           ///< renderers (and chunks of chunked meshes) outside every camera's view
   int shadowCasters = 0;    ///< draws into shadow maps
   int shadowMapSize = 0;    ///< of the last shadow map drawn, 0 for none
 };
@@ -207,6 +207,8 @@ class RenderSystem : public EngineSystem {
   void DrawScreenTexture(const PixelRect& rect, TexturePtr texture, Rgba tint, int order, MaterialPtr material);
   void DrawScreenMesh(std::shared_ptr<const Mesh> mesh, const Mat4& pixelTransform, MaterialPtr material, int order,
                       int subMesh = 0, const PixelRect* clip = nullptr);
+  void SetFarDetailBelow(float pixels) { farDetailBelow_ = pixels > 0.0f ? pixels : 0.0f; }
+  float FarDetailBelow() const { return farDetailBelow_; }
   void SetInvertCulling(bool invert) { invertCulling_ = invert; }
   bool InvertCulling() const { return invertCulling_; }
 
@@ -240,6 +242,7 @@ class RenderSystem : public EngineSystem {
   int height_;
   bool everyFrame_ = true;
   bool invertCulling_ = false;
+  float farDetailBelow_ = 0.0f;
   std::uint64_t frames_ = 0;
   RenderStats stats_;
   RenderSystem* previous_ = nullptr;
@@ -283,6 +286,12 @@ Vec2i ScreenSize();
 /// The centred area of `screen` that an image of `aspect` (width / height)
 /// fills when scaled to fit, with bars on two sides.
 PixelRect LetterboxRect(Vec2i screen, float aspect);
+/// Renderers with a far mesh draw it where their bounding sphere spans fewer
+/// than `pixels` of a camera's target height (so a small reflection target
+/// takes far meshes sooner); 0 (the default) never. The game sets it by
+/// graphics level.
+void SetFarDetailBelow(float pixels);
+float FarDetailBelow();
 /// Front and back faces swap for every draw while set (mirrored views).
 void SetInvertCulling(bool invert);
 bool InvertCulling();

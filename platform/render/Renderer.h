@@ -58,6 +58,10 @@ class Renderer : public Component, public ColorTarget {
 
   /// What gets drawn; null draws nothing.
   virtual std::shared_ptr<const Mesh> DrawnMesh() { return nullptr; }
+  /// A cheaper mesh of the same sub-meshes (and pieces) drawn where the
+  /// renderer is small in the picture (render::SetFarDetailBelow); null: the
+  /// drawn mesh at every size.
+  virtual std::shared_ptr<const Mesh> FarMesh() { return nullptr; }
   /// A mesh of rigid pieces is posed on the graphics device: its vertices stay
   /// as built, each names its piece (MeshData::pieces), and these are the
   /// pieces' matrices into this object's space for the frame being rendered.
@@ -78,6 +82,10 @@ class Renderer : public Component, public ColorTarget {
   std::uint64_t visibleFrame_ = 0;
 };
 
+/// A model's far version is registered in the MeshLibrary under its name
+/// followed by this ("Sheep/Leg@Far"), with the same sub-meshes.
+inline constexpr const char* kFarMeshSuffix = "@Far";
+
 namespace render {
 /// Number of the frame being (or last) rendered; 0 before the first.
 std::uint64_t RenderedFrame();
@@ -97,9 +105,12 @@ class MeshRenderer : public Renderer {
   /// Draws this mesh instead of the named one (per-object generated meshes).
   void SetMesh(std::shared_ptr<const Mesh> m);
   std::shared_ptr<const Mesh> DrawnMesh() override;
+  /// The library's "NAME@Far" beside the named mesh, where registered.
+  std::shared_ptr<const Mesh> FarMesh() override;
 
  private:
   std::shared_ptr<const Mesh> mesh_;
+  std::shared_ptr<const Mesh> farMesh_;
   std::string resolvedName_;
 };
 

@@ -77,5 +77,53 @@ MeshData BuildPinkFlowers() { return BuildFlowers(kFlowerPink, kFlowerBlue, 700)
 PASTURE_REGISTER_MESH("Dressing/Daisies", BuildDaisies);
 PASTURE_REGISTER_MESH("Dressing/PinkFlowers", BuildPinkFlowers);
 
+// --- far away ----------------------------------------------------------------
+// A few pixels across at the cheap levels: the tuft keeps its colour and
+// spread with fewer, simpler blades; each flower is a stem and a flat star.
+
+MeshData BuildGrassTuftFar() {
+  MeshBuilder b;
+  const int blades = 6;
+  for (int i = 0; i < blades; ++i) {
+    const auto s = static_cast<std::uint32_t>(i) * 41u + 7u;
+    const float yaw = 360.0f * static_cast<float>(i) / blades + Hash01(s) * 30.0f;
+    const Rgba color = Mix(kGrassDark, kGrassLight, Hash01(s + 1));
+    const float height = 0.2f + Hash01(s + 5) * 0.12f;
+    b.Push(Vec3((Hash01(s + 2) - 0.5f) * 0.2f, -0.02f, (Hash01(s + 3) - 0.5f) * 0.2f),
+           Vec3(26.0f + Hash01(s + 4) * 14.0f, yaw, 0.0f));
+    b.Prism({{-0.06f, 0.0f}, {0.06f, 0.0f}, {0.0f, height}}, -0.004f, 0.004f, color, color);
+    b.Pop();
+  }
+  return b.Take();
+}
+PASTURE_REGISTER_MESH("Dressing/GrassTuft@Far", BuildGrassTuftFar);
+
+MeshData BuildFlowersFar(Rgba a, Rgba b2, std::uint32_t seed) {
+  MeshBuilder b;
+  const Vec3 spots[] = {{0.0f, 0.0f, 0.0f},   {0.15f, 0.0f, 0.07f},  {-0.12f, 0.0f, 0.12f}, {0.06f, 0.0f, -0.15f},
+                        {-0.15f, 0.0f, -0.08f}, {0.2f, 0.0f, -0.12f}, {-0.02f, 0.0f, 0.22f}};
+  std::uint32_t s = seed;
+  for (const Vec3& p : spots) {
+    const bool first = Hash01(s) < 0.6f;
+    const Vec3 top = p + Vec3(0.0f, 0.1f + Hash01(s + 9) * 0.08f, 0.0f);
+    b.Tube(p - Vec3(0.0f, 0.02f, 0.0f), top, 0.014f, 0.01f, 3, kLeafDark);
+    b.Push(top, Vec3(90.0f, Hash01(s + 3) * 360.0f, 0.0f));
+    Vec2 outline[5];
+    for (int i = 0; i < 5; ++i) {
+      const float ang = 6.2831853f * static_cast<float>(i) / 5.0f;
+      outline[i] = Vec2(std::sin(ang) * 0.07f, std::cos(ang) * 0.07f);
+    }
+    const Rgba petals = first ? a : b2;
+    b.Prism(outline, -0.006f, 0.006f, petals, Shade(petals, 0.9f));
+    b.Pop();
+    s += 11;
+  }
+  return b.Take();
+}
+MeshData BuildDaisiesFar() { return BuildFlowersFar(kFlowerWhite, kFlowerYellow, 600); }
+MeshData BuildPinkFlowersFar() { return BuildFlowersFar(kFlowerPink, kFlowerBlue, 700); }
+PASTURE_REGISTER_MESH("Dressing/Daisies@Far", BuildDaisiesFar);
+PASTURE_REGISTER_MESH("Dressing/PinkFlowers@Far", BuildPinkFlowersFar);
+
 }  // namespace
 }  // namespace pasture::models

@@ -122,6 +122,90 @@ MeshData BuildLeg() {
 }
 PASTURE_REGISTER_MESH("Sheep/Leg", BuildLeg);
 
+// --- far away ----------------------------------------------------------------
+// The same pieces in a few facets each, drawn where a sheep is a few dozen
+// pixels tall: the cloud outline, the dark face and legs still read, at
+// about a fifth of the triangles.
+
+MeshData BuildFleeceFar() {
+  MeshBuilder b;
+  b.SetFacetJitter(0.035f);
+  b.Ball(Vec3(0.0f, 0.03f, 0.0f), kFleeceRadii * 1.04f, 0, kFleece, 0.05f, 3);
+  struct Puff {
+    Vec3 at;
+    float r;
+  };
+  const Puff puffs[] = {{{0.0f, 0.2f, 0.12f}, 0.14f},   {{0.0f, 0.21f, -0.1f}, 0.14f}, {{0.15f, 0.13f, 0.02f}, 0.14f},
+                        {{-0.15f, 0.13f, 0.02f}, 0.14f}, {{0.14f, 0.1f, -0.2f}, 0.13f}, {{-0.14f, 0.1f, -0.2f}, 0.13f},
+                        {{0.0f, 0.08f, -0.26f}, 0.12f},  {{0.0f, 0.12f, 0.26f}, 0.11f}};
+  std::uint32_t seed = 10;
+  for (const Puff& p : puffs) {
+    b.Ball(p.at, Vec3(p.r, p.r * 0.9f, p.r), 0, Mix(kFleece, kFleeceShade, Hash01(seed) * 0.5f), 0.06f, seed);
+    ++seed;
+  }
+  return b.Take();
+}
+PASTURE_REGISTER_MESH("Sheep/Fleece@Far", BuildFleeceFar);
+
+MeshData BuildTailFar() {
+  MeshBuilder b;
+  b.Ball(Vec3(0.0f, -0.03f, -0.03f), Vec3(0.065f, 0.075f, 0.055f), 0, kFleece);
+  return b.Take();
+}
+PASTURE_REGISTER_MESH("Sheep/Tail@Far", BuildTailFar);
+
+MeshData BuildHeadWoolFar() {
+  MeshBuilder b;
+  b.Ball(Vec3(0.0f, 0.09f, 0.02f), Vec3(0.095f, 0.065f, 0.1f), 0, kFleece);
+  return b.Take();
+}
+PASTURE_REGISTER_MESH("Sheep/HeadWool@Far", BuildHeadWoolFar);
+
+MeshData BuildFaceFar() {
+  MeshBuilder b;
+  const Rgba muzzle = Shade(kSheepFace, 1.12f);
+  b.Loft({Ring{{0.0f, 0.01f, -0.05f}, {0.08f, 0.085f}, kSheepFace},
+          Ring{{0.0f, 0.02f, 0.04f}, {0.108f, 0.115f}, kSheepFace},
+          Ring{{0.0f, -0.035f, 0.2f}, {0.065f, 0.066f}, muzzle},
+          Ring{{0.0f, -0.045f, 0.24f}, {0.032f, 0.032f}, muzzle}},
+         5);
+  return b.Take();
+}
+PASTURE_REGISTER_MESH("Sheep/Face@Far", BuildFaceFar);
+
+MeshData BuildEarFar(float side) {
+  MeshBuilder b;
+  b.Push(Vec3(0.0f), Vec3(0.0f, 0.0f, -25.0f * side));
+  b.Ball(Vec3(0.06f * side, 0.0f, 0.0f), Vec3(0.065f, 0.018f, 0.034f), 0, kSheepFace);
+  b.Pop();
+  return b.Take();
+}
+MeshData BuildEarLFar() { return BuildEarFar(-1.0f); }
+MeshData BuildEarRFar() { return BuildEarFar(1.0f); }
+PASTURE_REGISTER_MESH("Sheep/EarL@Far", BuildEarLFar);
+PASTURE_REGISTER_MESH("Sheep/EarR@Far", BuildEarRFar);
+
+// An eye is under a pixel far away: a dark dot is all that is left of it.
+MeshData BuildEyeFar(float side) {
+  MeshBuilder b;
+  b.Ball(Vec3(0.011f * side, 0.004f, 0.012f), Vec3(0.026f), 0, kPupil);
+  return b.Take();
+}
+MeshData BuildEyeLFar() { return BuildEyeFar(-1.0f); }
+MeshData BuildEyeRFar() { return BuildEyeFar(1.0f); }
+PASTURE_REGISTER_MESH("Sheep/EyeL@Far", BuildEyeLFar);
+PASTURE_REGISTER_MESH("Sheep/EyeR@Far", BuildEyeRFar);
+
+MeshData BuildLegFar() {
+  MeshBuilder b;
+  b.Loft({Ring{{0.0f, 0.0f, 0.0f}, {0.052f, 0.052f}, kSheepFace},
+          Ring{{0.0f, -0.2f, 0.0f}, {0.044f, 0.044f}, kHoof},
+          Ring{{0.0f, -0.27f, 0.008f}, {0.05f, 0.05f}, kHoof}},
+         4);
+  return b.Take();
+}
+PASTURE_REGISTER_MESH("Sheep/Leg@Far", BuildLegFar);
+
 // Cast in place of the model at the middle graphics levels: one cheap blob.
 MeshData BuildShadowCaster() {
   MeshBuilder b;

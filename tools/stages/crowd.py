@@ -87,9 +87,7 @@ def build(count):
     sx, sz = SHEPHERD_START
     add(kit.shepherd(ground(sx, sz), WALKING_SPEED, 40))
     add(kit.dog(ground(sx + 3.0, sz - 1.5), ring="dogRing"))
-    second = kit.dog(ground(sx - 3.0, sz - 1.5), ring="dogRing2")
-    second["id"], second["name"] = "dog2", "Dog2"
-    add(second)
+    add(kit.dog(ground(sx - 3.0, sz - 1.5), ring="dogRing2", oid="dog2", name="Dog2"))
     manager = kit.dog_manager(preview="preview")
     manager["components"][0]["dogList"] = ["dog", "dog2"]
     add(manager)

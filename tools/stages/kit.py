@@ -231,30 +231,40 @@ def marker_template():
     return {"id": "markerTemplete", "name": "MarkerTemplete", "active": False, "prefab": "PathMarker"}
 
 
+def model(prefab, part_id):
+    """The actor's model, a prefab instance with the id part_id, and the
+    controller fields naming its root and its cheap shadow blob, which the
+    middle graphics levels cast in place of the model's own shadows."""
+    return ({"id": part_id, "prefab": prefab},
+            {"parentModel": part_id + "/model", "shadowCaster": part_id + "/shadowCaster"})
+
+
 def shepherd(position, walking_speed, path_count, rotation=None):
     obj = {"id": "shepherd", "name": "Shepherd", "layer": 11, "tag": "Player", "position": position}
     if rotation is not None:
         obj["rotation"] = rotation
+    child, parts = model("Shepherd", "shepherdModel")
     obj.update({"components": [
         {"type": "NavMeshAgent"},
         {"type": "Animator", "controller": "Shepherd"},
         {"type": "CapsuleCollider", "radius": 0.35, "height": 1.8, "center": [0, 0.9, 0]},
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
         {"type": "GroundFollower"},
-        {"type": "ShephardController", "walkingSpeed": walking_speed, "pathTempleteCount": path_count,
-         "pathTemplete": "markerTemplete"}],
-        "children": [{"prefab": "Shepherd"}]})
+        dict({"type": "ShephardController", "walkingSpeed": walking_speed, "pathTempleteCount": path_count,
+              "pathTemplete": "markerTemplete"}, **parts)],
+        "children": [child]})
     return obj
 
 
-def dog(position, rotation=None, ring=None):
+def dog(position, rotation=None, ring=None, oid="dog", name="Dog"):
     """The collie; ring, where given, is the id of the ring that marks it as
     the dog the player commands."""
-    obj = {"id": "dog", "name": "Dog", "layer": 9, "position": position}
+    obj = {"id": oid, "name": name, "layer": 9, "position": position}
     if rotation is not None:
         obj["rotation"] = rotation
-    controller = {"type": "DogController", "pathTemplete": "markerTemplete"}
-    children = [{"prefab": "DogCollie"}]
+    child, parts = model("DogCollie", oid + "Model")
+    controller = dict({"type": "DogController", "pathTemplete": "markerTemplete"}, **parts)
+    children = [child]
     if ring is not None:
         controller["choosenEffect"] = ring
         children.append({"id": ring, "prefab": "ActiveDogRing"})
@@ -292,6 +302,7 @@ def sheep(name, position, yaw, mass=None, drag=None):
         body["mass"] = mass
     if drag is not None:
         body["drag"] = drag
+    child, parts = model("Sheep", name + "Model")
     return {"name": name, "layer": 12, "position": position, "rotation": [0, round(yaw, 1), 0],
             "components": [
                 {"type": "NavMeshAgent", "updatePosition": False},
@@ -299,8 +310,8 @@ def sheep(name, position, yaw, mass=None, drag=None):
                 {"type": "SphereCollider", "radius": 0.35, "center": [0, 0.4, 0]},
                 body,
                 {"type": "GroundFollower"},
-                {"type": "SheepController"}],
-            "children": [{"prefab": "Sheep"}]}
+                dict({"type": "SheepController"}, **parts)],
+            "children": [child]}
 
 
 # --- the dressing -------------------------------------------------------------------

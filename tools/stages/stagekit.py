@@ -735,8 +735,7 @@ class Builder:
             did = "dog" if n == 0 else "dog%d" % (n + 1)
             ring = "dogRing" if n == 0 else "dogRing%d" % (n + 1)
             ox, oz = d.offset
-            dog = kit.dog(self.ground(sx + ox, sz + oz), ring=ring)
-            dog["id"], dog["name"] = did, "Dog" if n == 0 else "Dog%d" % (n + 1)
+            dog = kit.dog(self.ground(sx + ox, sz + oz), ring=ring, oid=did, name="Dog" if n == 0 else "Dog%d" % (n + 1))
             dog["children"][0]["prefab"] = d.breed
             ids.append(did)
             self.add(dog)

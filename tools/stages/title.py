@@ -71,7 +71,40 @@ def valley(x, z):
     return h
 
 
+# --- the pond -----------------------------------------------------------------------
+# A pond beside the walk mirrors the valley as a stage's water mirrors the
+# stage: the title measures the frame rate the stages will get, so it pays
+# for a reflection and a wave surface as they do.
+POND = (-8.5, 11.0)
+POND_INNER, POND_OUTER = 3.2, 5.2    # the water's edge, the top of the bank
+POND_DEPTH = 0.9
+# Layers the mirror leaves out: the water itself and the wave input quads.
+REFLECTION_MASK = 0xFFFFFFFF & ~(1 << 4) & ~(1 << 13)
+
+
+def pond_distance(x, z):
+    return math.hypot(x - POND[0], z - POND[1])
+
+
+def pond_level():
+    """A little under the lowest point of the pond's rim, so that the bank
+    stands clear of the water all round."""
+    rim = [valley(POND[0] + POND_OUTER * math.cos(a * math.pi / 18), POND[1] + POND_OUTER * math.sin(a * math.pi / 18))
+           for a in range(36)]
+    return round(min(rim) - 0.25, 3)
+
+
 def height(x, z):
+    h = meadow(x, z)
+    d = pond_distance(x, z)
+    if d < POND_OUTER:
+        bed = pond_level() - POND_DEPTH
+        t = kit.smoothstep(POND_INNER * 0.6, POND_OUTER, d)
+        h = bed + (h - bed) * t
+    return h
+
+
+def meadow(x, z):
     a, b, c = END_PLANE
     end = a + b * x + c * z
     d2 = (x - END_CENTRE[0]) ** 2 + (z - END_CENTRE[1]) ** 2
@@ -120,6 +153,7 @@ def build():
     add({"prefab": "EffectManager", "overrides": {"EffectManager": {"UIObject": "ui"}}})
 
     add(LAND.ground_object(DIRT_PATH, 1.8))
+    pond()
 
     # One area holds the whole walk.
     add(kit.area("walk", "Walk", [ground(x, z) for x, z in ROUTE], ground(*SHEPHERD_START),
@@ -158,6 +192,20 @@ SHOTS = [
                                 "endTargetPos": [5.0, 2.8, -5.8], "startFov": 40, "endFov": 38,
                                 "limitTime": 24, "lerpMode": 3, "playable": False}),
 ]
+
+
+def pond():
+    level = pond_level()
+    add({"name": "WaterSurfaceManager", "components": [
+        {"type": "WaterSurfaceManager", "subCamera": "reflectionCamera", "mat_ActiveWaterSurface": "WaterSurface",
+         "surfacePosition": [0, level, 0]}],
+        "children": [{"id": "reflectionCamera", "name": "ReflectionCamera", "active": False, "components": [
+            {"type": "Camera", "depth": -1, "cullingMask": REFLECTION_MASK, "renderShadows": False},
+            {"type": "SubCameraController"}]}]})
+    # Water with waves, as a stage's crossing has (its grid spans +-scale);
+    # the bank hides its corners.
+    add({"name": "Pond", "layer": 4, "position": [POND[0], level, POND[1]], "scale": [POND_OUTER, 1, POND_OUTER],
+         "components": [{"type": "ActiveWaterSurfaceController"}]})
 
 
 def music():
@@ -209,7 +257,7 @@ def dressing():
         x = rng.uniform(-66, 66)
         z = rng.uniform(-50, 68)
         d = walk_distance(x, z)
-        if d < 7.0 + rng.uniform(0, 9) or in_final_view(x, z):
+        if d < 7.0 + rng.uniform(0, 9) or in_final_view(x, z) or pond_distance(x, z) < POND_OUTER + 1.5:
             continue
         n += 1
         s = round(rng.uniform(0.85, 1.35), 2)
@@ -227,7 +275,8 @@ def dressing():
         x, z = -15.5 + k * 0.3, 30.0 - k * 2.0
         add({"prefab": "Fence", "name": "Fence%02d" % k, "position": ground(x, z, -0.02), "rotation": [0, 81, 0]})
     # Flowers and grass everywhere but on the path.
-    for o in kit.flowers(LAND, rng, 1400, (-34, 34), (-30, 60), lambda x, z: walk_distance(x, z) < 1.4, 320):
+    for o in kit.flowers(LAND, rng, 1400, (-34, 34), (-30, 60),
+                         lambda x, z: walk_distance(x, z) < 1.4 or pond_distance(x, z) < POND_OUTER, 320):
         add(o)
 
 

@@ -90,10 +90,12 @@ struct Bounded {
   /// FrameState::matrices; 0 pieces: the model alone.
   std::uint32_t matrixStart = 0;
   std::uint32_t pieces = 0;
+  bool chunk = false;
 };
 
 void AddCandidate(FrameState& f, const CameraView& v, const Bounded& b, bool cast, bool receive, bool visible) {
   const bool opaque = !b.material->IsTransparent();
+  if (b.material->shadowCasterOnly) visible = false;
   if (!visible && !(cast && opaque)) return;
   Candidate c;
   c.mesh = b.mesh;
@@ -107,6 +109,7 @@ void AddCandidate(FrameState& f, const CameraView& v, const Bounded& b, bool cas
   c.radius = glm::length(b.extents);
   c.distance = glm::dot(b.center - v.eye, v.forward);
   c.mirrored = glm::determinant(glm::mat3(b.model)) < 0.0f;
+  c.chunk = b.chunk;
   if (b.pieces > 0) {
     c.matrixStart = b.matrixStart;
     c.stride = b.pieces;
@@ -125,14 +128,35 @@ void AddCandidate(FrameState& f, const CameraView& v, const Bounded& b, bool cas
   }
 }
 
+// Each chunk of the sub-mesh in `b.range`, culled on its own bounds; the
+// batching joins the neighbours that are both drawn. Chunks left out of a
+// renderer in view count as culled; a renderer out of view counted once.
+void AddChunks(FrameState& f, const CameraView& v, const Bounded& whole, bool wholeVisible, bool cast, bool receive,
+               RenderStats& stats) {
+  const std::uint32_t start = whole.range.indexStart;
+  const std::uint32_t end = start + whole.range.indexCount;
+  for (const MeshChunk& chunk : whole.mesh->Data().chunks) {
+    if (chunk.indexStart < start || chunk.indexStart + chunk.indexCount > end || chunk.indexCount == 0) continue;
+    Bounded b = whole;
+    b.chunk = true;
+    b.range = SubMesh{chunk.indexStart, chunk.indexCount};
+    WorldBounds(chunk.bounds, b.model, b.center, b.extents);
+    const bool visible = wholeVisible && v.frustum.SeesBox(b.center, b.extents);
+    if (!visible) {
+      if (wholeVisible) ++stats.culled;
+      if (!cast) continue;
+    }
+    AddCandidate(f, v, b, cast, receive, visible);
+  }
+}
+
 void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, RenderStats& stats) {
   for (Renderer* r : f.renderers) {
     const Object& o = r->GetObject();
     if (!v.SeesLayer(o.Layer())) continue;
-    const std::shared_ptr<const Mesh> mesh = r->DrawnMesh();
+    std::shared_ptr<const Mesh> mesh = r->DrawnMesh();
     if (!mesh || mesh->Data().indices.empty()) continue;
     Bounded b;
-    b.mesh = mesh.get();
     b.model = WorldMatrix(o);
     // Culled on its bounds alone: nothing is posed for a renderer that
     // neither the camera nor the light needs.
@@ -140,10 +164,16 @@ void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, R
     const bool visible = v.frustum.SeesBox(b.center, b.extents);
     if (visible) {
       r->MarkVisible(frame);
+      // Small in the picture: the far mesh, with the same pieces and slots,
+      // in the camera's view and the light's alike.
+      if (v.farDetailBelow > 0.0f && v.ScreenHeight(b.center, glm::length(b.extents)) < v.farDetailBelow) {
+        if (std::shared_ptr<const Mesh> far = r->FarMesh(); far && !far->Data().indices.empty()) mesh = std::move(far);
+      }
     } else {
       ++stats.culled;
       if (!r->castShadows) continue;
     }
+    b.mesh = mesh.get();
     const std::span<const Mat4> pieces = r->PieceMatrices();
     if (!pieces.empty()) {
       b.matrixStart = static_cast<std::uint32_t>(f.matrices.size());
@@ -155,7 +185,11 @@ void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, R
       const MaterialPtr m = r->DrawnMaterial(i);
       b.range = mesh->GetSubMesh(i);
       b.material = m.get();
-      AddCandidate(f, v, b, r->castShadows, r->receiveShadows, visible);
+      if (mesh->Data().chunks.empty() || !pieces.empty()) {
+        AddCandidate(f, v, b, r->castShadows, r->receiveShadows, visible);
+      } else {
+        AddChunks(f, v, b, visible, r->castShadows, r->receiveShadows, stats);
+      }
     }
   }
 }
@@ -297,6 +331,14 @@ void CollectBillboards(FrameState& f, const Camera& camera, const CameraView& v)
 
 }  // namespace
 
+float CameraView::ScreenHeight(Vec3 center, float radius) const {
+  // projection[1][1] is 1 / tan(half the vertical view) in perspective and
+  // 1 / half the view's height in orthographic views.
+  const bool perspective = projection[3][3] == 0.0f;
+  const float depth = perspective ? std::max(glm::dot(center - eye, forward), 1e-3f) : 1.0f;
+  return radius * projection[1][1] / depth * targetHeight;
+}
+
 CameraView CameraView::Of(const Camera& camera) {
   CameraView v;
   v.view = camera.WorldToCameraMatrix();
@@ -337,6 +379,28 @@ void CollectCandidates(FrameState& f, const Camera& camera, const CameraView& v,
   }
 }
 
+namespace {
+
+// A lone chunk whose range follows on from the last batch's, drawn the same
+// way with the same matrix, extends that batch instead of adding a draw.
+bool JoinsChunk(std::vector<Candidate>& out, std::size_t firstOut, const Candidate& c, bool byMaterial) {
+  if (!c.chunk || out.size() <= firstOut) return false;
+  Candidate& last = out.back();
+  if (!last.chunk || last.instances != 1 || last.mesh != c.mesh || last.stride != 1 || c.stride != 1 ||
+      last.mirrored != c.mirrored || last.range.indexStart + last.range.indexCount != c.range.indexStart ||
+      last.model != c.model) {
+    return false;
+  }
+  if (byMaterial && (last.material != c.material || last.queue != c.queue || last.receiveShadows != c.receiveShadows)) {
+    return false;
+  }
+  last.range.indexCount += c.range.indexCount;
+  last.distance = std::min(last.distance, c.distance);
+  return true;
+}
+
+}  // namespace
+
 void BatchCandidates(FrameState& f, std::vector<Candidate>& in, std::vector<Candidate>& out, bool byMaterial) {
   // Grouped by what one draw can share (ids, not addresses, so that the
   // order is the same from run to run), each group front to back.
@@ -354,6 +418,10 @@ void BatchCandidates(FrameState& f, std::vector<Candidate>& in, std::vector<Cand
   for (std::size_t i = 0; i < in.size();) {
     std::size_t end = i + 1;
     while (end < in.size() && key(in[end]) == key(in[i])) ++end;
+    if (end == i + 1 && JoinsChunk(out, firstOut, in[i], byMaterial)) {
+      i = end;
+      continue;
+    }
     Candidate batch = in[i];
     batch.matrixStart = static_cast<std::uint32_t>(f.drawMatrices.size());
     batch.instances = static_cast<std::uint32_t>(end - i);

@@ -122,6 +122,9 @@ struct Candidate {
   bool castShadows = true;
   Vec3 center{0.0f};
   float radius = 0.0f;
+  /// A chunk of its mesh: joins the next chunk of the same draw when both
+  /// are kept and their ranges meet.
+  bool chunk = false;
 
   /// What the device draws for it, in the camera pass and the shadow pass alike.
   DrawItem Item() const {
@@ -225,8 +228,15 @@ struct CameraView {
   Vec3 forward{0.0f, 0.0f, 1.0f};
   FrustumPlanes frustum;
   std::uint32_t cullingMask = 0;
+  /// A renderer with a far mesh draws it where its bounding sphere spans
+  /// fewer pixels of the camera's target than this; 0 never.
+  float farDetailBelow = 0.0f;
+  /// Height in pixels of what the camera draws into.
+  float targetHeight = 1.0f;
 
   static CameraView Of(const Camera& camera);
+  /// The pixels of the target's height a sphere of `radius` at `center` spans.
+  float ScreenHeight(Vec3 center, float radius) const;
   bool SeesLayer(int layer) const { return (cullingMask & (1u << static_cast<unsigned>(layer))) != 0; }
 };
 

@@ -356,9 +356,15 @@ bool Material::Parse(std::string_view text, Material& out, std::string* error) {
   if (!j.is_object()) return fail("a material is a JSON object");
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string& key = it.key();
-    if (key != "queue" && key != "passes" && key != "properties" && key != "shader") {
-      return fail("unknown key \"" + key + "\" (queue, shader, passes, properties)");
+    if (key != "queue" && key != "passes" && key != "properties" && key != "shader" && key != "shadowCasterOnly") {
+      return fail("unknown key \"" + key + "\" (queue, shader, passes, properties, shadowCasterOnly)");
     }
+  }
+  if (j.contains("shadowCasterOnly")) {
+    if (!j["shadowCasterOnly"].is_boolean()) {
+      return fail("shadowCasterOnly: expected true or false, got " + std::string(JsonKind(j["shadowCasterOnly"])));
+    }
+    out.shadowCasterOnly = j["shadowCasterOnly"].get<bool>();
   }
   if (j.contains("queue")) {
     if (!j["queue"].is_number_integer()) return fail("queue: expected a whole number, got " + std::string(JsonKind(j["queue"])));

@@ -30,6 +30,7 @@ void MeshData::Clear() {
   pieces.clear();
   indices.clear();
   subMeshes.clear();
+  chunks.clear();
 }
 
 bool MeshData::Validate(std::string* error) const {
@@ -49,6 +50,12 @@ bool MeshData::Validate(std::string* error) const {
   for (const SubMesh& s : subMeshes) {
     if (static_cast<std::uint64_t>(s.indexStart) + s.indexCount > indices.size()) {
       return fail("a sub-mesh reaches past the indices");
+    }
+  }
+  for (const MeshChunk& c : chunks) {
+    if (static_cast<std::uint64_t>(c.indexStart) + c.indexCount > indices.size() || c.indexStart % 3 != 0 ||
+        c.indexCount % 3 != 0) {
+      return fail("a chunk reaches past the indices or splits a triangle");
     }
   }
   return true;
@@ -298,6 +305,7 @@ void MakeFlat(MeshData& data) {
     }
   }
   flat.subMeshes = data.subMeshes;  // index ranges keep their meaning
+  flat.chunks = data.chunks;
   data = std::move(flat);
 }
 

@@ -268,7 +268,10 @@ void RenderSystem::RenderFrame() {
 
 void RenderSystem::RenderCamera(Camera& cam, RenderSettings* settings, Light* sun) {
   FrameState& f = *frame_;
-  const render::CameraView v = render::CameraView::Of(cam);
+  render::CameraView v = render::CameraView::Of(cam);
+  v.farDetailBelow = farDetailBelow_;
+  const RenderTexture* target = cam.TargetTexture() ? cam.TargetTexture().get() : cam.TargetDepth().get();
+  v.targetHeight = static_cast<float>(target != nullptr ? target->Height() : height_) * cam.rect.w;
   render::CollectCandidates(f, cam, v, frames_, stats_);
   const ProfileScope drawing(render::DrawingSlot());
   const render::LightParams light = render::LightAndShadows(*dev_, f, cam, v, settings, sun, stats_);
@@ -436,6 +439,12 @@ PixelRect LetterboxRect(Vec2i screen, float aspect) {
 void SetInvertCulling(bool invert) {
   if (g_current != nullptr) g_current->SetInvertCulling(invert);
 }
+
+void SetFarDetailBelow(float pixels) {
+  if (g_current != nullptr) g_current->SetFarDetailBelow(pixels);
+}
+
+float FarDetailBelow() { return g_current != nullptr ? g_current->FarDetailBelow() : 0.0f; }
 
 bool InvertCulling() { return g_current != nullptr && g_current->InvertCulling(); }
 

@@ -100,7 +100,11 @@ void MeshRenderer::OnLoaded() {
   DrawnMesh();
 }
 
-void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> m) { mesh_ = std::move(m); resolvedName_.clear(); }
+void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> m) {
+  mesh_ = std::move(m);
+  farMesh_.reset();
+  resolvedName_.clear();
+}
 
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() {
   if (mesh_ && resolvedName_.empty()) return mesh_;  // set in code
@@ -108,9 +112,17 @@ std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() {
   if (!mesh_ || resolvedName_ != mesh) {
     mesh_ = MeshLibrary::Instance().Get(mesh);
     resolvedName_ = mesh;
+    // The library's far version of the model, where it has one.
+    const std::string farName = mesh + kFarMeshSuffix;
+    farMesh_ = MeshLibrary::Instance().Knows(farName) ? MeshLibrary::Instance().Get(farName) : nullptr;
     if (!mesh_) return nullptr;
   }
   return mesh_;
+}
+
+std::shared_ptr<const Mesh> MeshRenderer::FarMesh() {
+  if (!DrawnMesh() || resolvedName_.empty()) return nullptr;
+  return farMesh_;
 }
 
 }  // namespace pasture

@@ -313,6 +313,97 @@ TEST_F(PrefabTest, TerrainPainterPaintsPathsAndHidesTheGeometry) {
   EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
 }
 
+
+TEST_F(PrefabTest, FarModelsKeepThePiecesAndTheSizeWithFewerTriangles) {
+  Object* sheep = Load("Sheep");
+  ASSERT_NE(sheep, nullptr);
+  std::vector<Renderer*> renderers;
+  sheep->Find("Model")->GetComponentsInChildren(renderers);
+  ASSERT_EQ(renderers.size(), 2u);
+  for (Renderer* r : renderers) {
+    SCOPED_TRACE(r->GetObject().Name());
+    const auto near = r->DrawnMesh();
+    const auto far = r->FarMesh();
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr) << "every sheep piece has a far version";
+    const MeshData& n = near->Data();
+    const MeshData& f = far->Data();
+    EXPECT_LE(f.indices.size() * 3, n.indices.size()) << "at most a third of the triangles";
+    // The device poses both with the same matrices: the pieces must agree.
+    ASSERT_FALSE(f.pieces.empty());
+    EXPECT_EQ(*std::max_element(f.pieces.begin(), f.pieces.end()), *std::max_element(n.pieces.begin(), n.pieces.end()));
+    // Swapping at a distance must not make the sheep grow or shrink.
+    const Bounds nb = near->GetBounds();
+    const Bounds fb = far->GetBounds();
+    EXPECT_LT(glm::length(nb.center - fb.center), 0.05f);
+    EXPECT_LT(glm::length(nb.extents - fb.extents), 0.06f);
+  }
+  for (const char* name : {"Dressing/GrassTuft", "Dressing/Daisies", "Dressing/PinkFlowers"}) {
+    SCOPED_TRACE(name);
+    const auto near = MeshLibrary::Instance().Get(name);
+    const auto far = MeshLibrary::Instance().Get(std::string(name) + kFarMeshSuffix);
+    ASSERT_NE(near, nullptr);
+    ASSERT_NE(far, nullptr);
+    EXPECT_LE(far->Data().indices.size() * 3, near->Data().indices.size());
+    EXPECT_LT(glm::length(near->GetBounds().extents - far->GetBounds().extents), 0.06f);
+  }
+}
+
+TEST(TerrainSquares, TheGroundIsCutIntoSquaresAndSplitAsTheLevelAllows) {
+  struct Case {
+    int level;
+    int detail;
+    float chunkSize;
+    int splits;   // of each ground triangle, as drawn
+    int chunks;
+  };
+  const Case cases[] = {
+      {0, 1, 16.0f, 1, 9},  // 40 x 40 in squares of 16: 3 x 3
+      {1, 2, 16.0f, 2, 9},
+      {2, 1, 16.0f, 0, 9},  // the cheap levels draw the collider's own triangles
+      {4, 2, 25.0f, 0, 4},
+      {0, 1, 0.0f, 1, 0},   // kept whole
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", detail " + std::to_string(c.detail) + ", squares of " +
+                 std::to_string(c.chunkSize));
+    log::Capture capture;
+    Engine local;
+    local.AddSystem(RenderSystem::CreateNull());
+    const std::string text = R"({"objects": [
+        {"name": "Clock", "components": [{"type": "SystemManager", "graphicLevel": )" + std::to_string(c.level) + R"(}]},
+        {"name": "Ground", "components": [
+          {"type": "Geometry", "shape": "heightfield", "size": [40, 0, 40], "columns": 11, "rows": 11, "amplitude": 0.5},
+          {"type": "TerrainPainter", "detail": )" + std::to_string(c.detail) + R"(, "chunkSize": )" +
+                             std::to_string(c.chunkSize) + "}]}]}";
+    ASSERT_NE(local.Scenes().LoadFromText("Ground", text), nullptr);
+    local.Step(1.0f / 60);
+    auto* painter = local.FindObject("Ground")->GetComponent<TerrainPainter>();
+    const auto mesh = painter->DrawnMesh();
+    ASSERT_NE(mesh, nullptr);
+    const MeshData& d = mesh->Data();
+    EXPECT_EQ(d.indices.size() / 3, static_cast<std::size_t>(10 * 10 * 2) << (2 * c.splits));
+    ASSERT_EQ(d.chunks.size(), static_cast<std::size_t>(c.chunks));
+    // The squares take every triangle once, in order, and hold what they take.
+    std::uint32_t next = 0;
+    for (const MeshChunk& chunk : d.chunks) {
+      EXPECT_EQ(chunk.indexStart, next);
+      next = chunk.indexStart + chunk.indexCount;
+      const Vec3 lo = chunk.bounds.center - chunk.bounds.extents - Vec3(1e-4f);
+      const Vec3 hi = chunk.bounds.center + chunk.bounds.extents + Vec3(1e-4f);
+      for (std::uint32_t i = chunk.indexStart; i < next; ++i) {
+        const Vec3 p = d.positions[d.indices[i]];
+        ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi)));
+      }
+      EXPECT_LE(chunk.bounds.extents.x * 2.0f, std::max(c.chunkSize, 1.0f) + 4.0f) << "about one square wide";
+    }
+    if (!d.chunks.empty()) {
+      EXPECT_EQ(next, d.indices.size());
+    }
+    EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+  }
+}
+
 TEST_F(PrefabTest, TerrainPainterFollowsASlantedPathEdgeWithSmallFacets) {
   // A path at a slant across one-unit cells: painted by whole cells its edge
   // would step; the facets it crosses are split until they are small, while
