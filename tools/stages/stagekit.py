@@ -59,7 +59,8 @@ Guide for a new stage
      walk that join on their own, `strays` that must be fetched, `groups`
      (Group: a knot of sheep somewhere), `strays_aside` (strays placed by
      their offset from the walk: 14 or more units off, they do not join on
-     their own), and a seed for their headings.
+     their own), `groups_aside` (knots placed the same way), and a seed
+     for their headings.
    - threats: Enemy (weak, middle or strong, alone or a pack, waiting by the
      walk with an exit off the land), Troll (its trigger on the walk and its
      marked spots), Door (a wall across the land with a door its plate
@@ -300,6 +301,9 @@ class Flock:
     # flock, so one that must be fetched stands 14 or more off the walk.
     strays_aside: List[Tuple[float, float]] = field(default_factory=list)
     seed: int = 11
+    # Knots placed like strays_aside: a Group whose x is its offset from
+    # the walk at its z.
+    groups_aside: List["Group"] = field(default_factory=list)
 
 
 ENEMY_KINDS = {
@@ -763,6 +767,18 @@ class Builder:
                 a = k * 2.399963
                 r = g.spread * math.sqrt((k + 0.5) / g.count)
                 out.append((round(g.x + r * math.cos(a), 2), round(g.z + r * math.sin(a), 2)))
+        for g in f.groups_aside:
+            out += self.knot(self.walk_x(g.z) + g.x, g.z, g.count, g.spread)
+        return out
+
+    @staticmethod
+    def knot(x, z, count, spread):
+        """count places round (x, z) in a sunflower spiral of radius spread."""
+        out = []
+        for k in range(count):
+            a = k * 2.399963
+            r = spread * math.sqrt((k + 0.5) / count)
+            out.append((round(x + r * math.cos(a), 2), round(z + r * math.sin(a), 2)))
         return out
 
     # --- threats ---
