@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Json.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 

@@ -40,13 +40,19 @@ NEAR_GROUPS = [sk.Group(x, z, n, 1.4) for x, z, n in [
 ]]
 
 # Far out on both sides, about a dozen units apart so that one joining does
-# not draw the next; none in the river or the mere.
-STRAYS = [(side * 18.0, z) for side, z in [
+# not draw the next; none in the river or the mere. The gust and the bear
+# push the flock east over the slope: the strays there stand farther out.
+def aside(side, z):
+    return side * (23.0 if side > 0 and -30.0 <= z <= 45.0 else 19.0)
+
+
+STRAYS = [(aside(side, z), z) for side, z in [
     (-1, -86.0), (1, -80.0), (-1, -72.0), (1, -68.0), (-1, -60.0), (1, -56.0), (-1, -48.0), (1, -46.0),
     (-1, -22.0), (1, -24.0), (-1, -12.0), (1, -12.0), (-1, 0.0), (1, 0.0), (-1, 12.0), (1, 12.0), (-1, 24.0),
     (1, 24.0), (-1, 36.0), (1, 36.0), (-1, 48.0), (-1, 60.0), (-1, 72.0), (1, 84.0), (-1, 84.0), (1, -90.0), (-1, -92.0),
     (1, 18.0), (-1, 18.0), (-1, 42.0), (1, 42.0)]]
-PAIRS = [sk.Group(side * 19.0, z, 2, 1.0) for side, z in [(1, -86.0), (-1, -18.0), (1, 6.0), (-1, 54.0)]]
+PAIRS = [sk.Group(side * 19.0, z, 2, 1.0) for side, z in [(1, -86.0), (-1, -18.0), (1, 6.0), (-1, 54.0), (-1, 30.0),
+                                                            (-1, -66.0)]]
 
 THREATS = [
     sk.Enemy("weak", 11.0, -74.0, pack=2),
@@ -96,7 +102,7 @@ STAGE = sk.Stage(
     route=ROUTE,
     camera=CAMERA,
     dogs=[sk.Dog("DogCollie", (2.5, -1.5)), sk.Dog("DogCorgi", (-2.5, -1.5))],
-    flock=sk.Flock(start=10, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=121),
+    flock=sk.Flock(start=12, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=121),
     threats=THREATS,
     barking_range=15.0,
     scenery=sk.Scenery(seed=61, trees=90, tree_lane=17.0, flowers=300,
