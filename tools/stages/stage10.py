@@ -22,21 +22,19 @@ ROUTE = sk.Route(
         sk.Area("Lookout", [(0.0, 74.0), (0.0, 80.0)], respawn=(-1.0, 71.0)),
     ])
 
-# Knots by the path, on the inland side: they join as the flock passes.
-NEAR_GROUPS = [sk.Group(x, z, n, 1.3) for x, z, n in [
-    (-5.5, -70.0, 4), (-3.0, -38.0, 4), (-7.0, -22.0, 4), (4.5, -12.0, 4), (5.0, 22.0, 4), (5.5, 54.0, 4),
-    (5.0, 70.0, 3),
+# Knots on the path, by the walk's x: they join as the flock passes.
+NEAR_GROUPS = [sk.Group(dx, z, n, 1.3) for dx, z, n in [
+    (2.5, -70.0, 4), (2.5, -38.0, 4), (2.5, -22.0, 4), (0.0, -12.0, 4), (0.0, 4.0, 4), (-2.5, 22.0, 4), (-2.5, 54.0, 4),
+    (-2.5, 70.0, 3),
 ]]
 
 # Inland, out of the flock's sight: west of the path while the drop is
-# east, east of it past the saddle.
-INLAND = [(-1, z) for z in (-82.0, -74.0, -44.0, -20.0, -78.0, -68.0, -62.0, -54.0, -48.0, -40.0, -34.0, -26.0,
-                            -16.0, -10.0, -2.0)]
-INLAND += [(1, z) for z in (6.0, 10.0, 18.0, 26.0, 30.0, 40.0, 44.0, 50.0, 58.0, 62.0, 68.0, 76.0, 14.0, 36.0, 48.0,
-                            72.0)]
-STRAYS = [(side * 18.0, z) for side, z in INLAND]
-PAIRS = [sk.Group(side * 19.5, z, 2, 1.0) for side, z in [(-1, -58.0), (-1, -30.0), (1, 2.0), (1, 34.0), (1, 54.0),
-                                                            (-1, -72.0)]]
+# east, east of it past the saddle. Singles and pairs take turns, a dozen
+# units apart each, so that one joining does not draw the next.
+WEST = (-80.0, -68.0, -56.0, -44.0, -32.0, -20.0, -8.0)
+EAST = (6.0, 18.0, 30.0, 42.0, 54.0, 66.0, 78.0)
+STRAYS = [(-19.5, z) for z in WEST] + [(19.5, z) for z in EAST]
+PAIRS = [sk.Group(-19.5, z + 6.0, 2, 1.0) for z in WEST] + [sk.Group(19.5, z - 6.0, 2, 1.0) for z in EAST]
 
 THREATS = [
     # Wolves on the ledges between path and drop.
@@ -79,7 +77,7 @@ STAGE = sk.Stage(
                              "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.86, 0.9, 0.95, 0.55]}),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=10, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=101),
+    flock=sk.Flock(start=10, strays_aside=STRAYS, groups_aside=NEAR_GROUPS + PAIRS, seed=101),
     threats=THREATS,
     barking_range=15.0,
     scenery=sk.Scenery(seed=40, trees=45, tree_lane=16.0, flowers=200,
