@@ -4,7 +4,8 @@ morning on a high path along the cliffs: first the land falls away on the
 east, then, past a saddle, on the west. The path keeps a few steps from the
 brink, and a sheep barked over it is lost; strays graze only inland, so they
 are fetched towards the drop and must be stopped short of it. A bear waits
-on the saddle and wolves on the ledges.
+on the saddle and wolves on the ledges, and on the first stretch a gust
+blows from the hills towards the brink.
 
 Run python3 tools/stages/stage10.py; the result is committed."""
 
@@ -73,7 +74,8 @@ STAGE = sk.Stage(
                  edges=[EAST_CLIFF, WEST_CLIFF]),
     palette=sk.Palette(grass="#789a56", grass_patch="#8cac64", dirt="#a4957e", soil="#7c6a58"),
     sky=COOL_MORNING,
-    weather=sk.Weather(haze={"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 35, "Fog_DistanceEnd": 220,
+    # A gust off the inland hills towards the brink, on the first stretch.
+    weather=sk.Weather(wind=[sk.Wind(2.0, -50.0, (18, 3, 10), (1.8, 0, 0), calm_z=-42.0)], haze={"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 35, "Fog_DistanceEnd": 220,
                              "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.86, 0.9, 0.95, 0.55]}),
     route=ROUTE,
     camera=CAMERA,
