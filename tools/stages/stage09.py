@@ -76,9 +76,9 @@ STAGE = sk.Stage(
                                         "BL_Saturation": 0.7}),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=10, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=91),
+    flock=sk.Flock(start=16, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=91),
     threats=PACKS,
-    barking_range=15.0,
+    barking_range=13.0,
     scenery=sk.Scenery(seed=29, trees=230, tree_lane=9.0, flowers=90,
                        rocks=[(-7.0, -62.0), (10.0, -36.0), (-12.0, -2.0), (12.0, 30.0), (-12.0, 58.0), (6.0, 76.0)]),
 )

@@ -25,7 +25,8 @@ ROUTE = sk.Route(
 
 # Knots on the path, by the walk's x: they join as the flock passes.
 NEAR_GROUPS = [sk.Group(dx, z, n, 1.3) for dx, z, n in [
-    (2.5, -70.0, 4), (2.5, -38.0, 4), (2.5, -22.0, 4), (0.0, -12.0, 4), (0.0, 4.0, 4), (-2.5, 22.0, 4), (-2.5, 54.0, 4),
+    (2.5, -70.0, 4), (2.5, -38.0, 4), (2.5, -22.0, 4), (0.0, -12.0, 4), (0.0, 4.0, 4), (2.5, -54.0, 4),
+    (-2.5, 22.0, 4), (-2.5, 54.0, 4),
     (-2.5, 70.0, 3),
 ]]
 
@@ -79,9 +80,9 @@ STAGE = sk.Stage(
                              "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.86, 0.9, 0.95, 0.55]}),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=10, strays_aside=STRAYS, groups_aside=NEAR_GROUPS + PAIRS, seed=101),
+    flock=sk.Flock(start=16, strays_aside=STRAYS, groups_aside=NEAR_GROUPS + PAIRS, seed=101),
     threats=THREATS,
-    barking_range=15.0,
+    barking_range=13.0,
     scenery=sk.Scenery(seed=40, trees=45, tree_lane=16.0, flowers=200,
                        rocks=[(-7.0, -80.0), (7.5, -66.0), (8.0, -34.0), (-8.0, -14.0), (8.0, 8.0), (-8.0, 28.0),
                               (-8.5, 52.0), (9.0, 46.0), (-7.0, 70.0), (8.0, 78.0), (-10.0, -50.0), (10.0, 30.0)]),

@@ -33,10 +33,11 @@ ROUTE = sk.Route(
         sk.Area("Home", [(0.0, 82.0), (0.0, 86.0)], respawn=(-1.0, 80.0)),
     ])
 
-NEAR_GROUPS = [sk.Group(x, z, n, 1.4) for x, z, n in [
-    (-5.0, -78.0, 4), (7.5, -64.0, 4), (-4.5, -50.0, 4), (7.0, -20.0, 4), (-4.0, -8.0, 3), (7.0, 16.0, 4),
-    (-7.0, 38.0, 4), (6.0, 50.0, 3), (-7.5, 70.0, 3), (6.5, -40.0, 4),
-    (6.0, 30.0, 4), (5.0, 80.0, 4),
+# Knots grazing on the walk itself, by its x: the flock gathers them as it
+# passes without spreading wide.
+NEAR_GROUPS = [sk.Group(dx, z, n, 1.4) for dx, z, n in [
+    (-2.0, -78.0, 4), (2.0, -64.0, 4), (-2.0, -50.0, 4), (2.0, -20.0, 4), (-2.0, -8.0, 3), (2.0, 16.0, 4),
+    (-2.0, 38.0, 4), (2.0, 54.0, 3), (-2.0, 70.0, 3), (2.0, -44.0, 4), (2.0, 30.0, 4), (2.0, 80.0, 4),
 ]]
 
 # Far out on both sides, about a dozen units apart so that one joining does
@@ -102,9 +103,9 @@ STAGE = sk.Stage(
     route=ROUTE,
     camera=CAMERA,
     dogs=[sk.Dog("DogCollie", (2.5, -1.5)), sk.Dog("DogCorgi", (-2.5, -1.5))],
-    flock=sk.Flock(start=12, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=121),
+    flock=sk.Flock(start=12, strays_aside=STRAYS, groups_aside=NEAR_GROUPS + PAIRS, seed=121),
     threats=THREATS,
-    barking_range=15.0,
+    barking_range=13.0,
     scenery=sk.Scenery(seed=61, trees=90, tree_lane=17.0, flowers=300,
                        rocks=[(-8.0, -88.0), (9.0, -52.0), (-9.0, -2.0), (9.0, 30.0), (-9.0, 58.0), (8.0, 86.0)]),
 )
