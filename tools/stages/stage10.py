@@ -11,8 +11,8 @@ Run python3 tools/stages/stage10.py; the result is committed."""
 
 import stagekit as sk
 
-EAST_CLIFF = sk.Edge(side=1, at=11.0, z0=-72.0, z1=-4.0, drop=7.0)
-WEST_CLIFF = sk.Edge(side=-1, at=11.0, z0=14.0, z1=76.0, drop=7.0)
+EAST_CLIFF = sk.Edge(side=1, at=10.0, z0=-72.0, z1=-4.0, drop=9.0)
+WEST_CLIFF = sk.Edge(side=-1, at=10.0, z0=14.0, z1=76.0, drop=9.0)
 
 ROUTE = sk.Route(
     start=(-2.0, -84.0), goal=(0.0, 86.0), speed=1.8,
@@ -25,8 +25,8 @@ ROUTE = sk.Route(
 
 # Knots on the path, by the walk's x: they join as the flock passes.
 NEAR_GROUPS = [sk.Group(dx, z, n, 1.3) for dx, z, n in [
-    (2.5, -70.0, 4), (2.5, -38.0, 4), (2.5, -22.0, 4), (0.0, -12.0, 4), (0.0, 4.0, 4), (2.5, -54.0, 4),
-    (-2.5, 22.0, 4), (-2.5, 54.0, 4),
+    (2.5, -70.0, 4), (2.5, -38.0, 4), (2.5, -22.0, 4), (0.0, -12.0, 4), (0.0, 4.0, 4),
+    (-2.5, 22.0, 4),
     (-2.5, 70.0, 3),
 ]]
 
@@ -52,6 +52,10 @@ THREATS = [
     sk.Enemy("strong", 11.0, 72.0),
 ]
 
+# Boulders fallen to the foot of each cliff mark the land far below.
+SCREE = [(e.side * (e.at + 3.0 + 1.5 * (k % 3)), float(z)) for e in (EAST_CLIFF, WEST_CLIFF)
+         for k, z in enumerate(range(int(e.z0) + 3, int(e.z1) - 2, 5))]
+
 COOL_MORNING = sk.Sky(sun=(30, -40, 0), sun_colour="#fff0d8", sun_intensity=1.0, ambient_sky="#b4c8e0",
                       ambient_ground="#7a7464", ambient_intensity=0.85, top="#5890d8", horizon="#e8eef4",
                       ground="#8a9a78", rotation=300, shadow_distance=60)
@@ -73,7 +77,8 @@ STAGE = sk.Stage(
     land=sk.Land(width=84, length=184, hills=0.5, lane=7.0, side_start=20.0, side_rise=0.006, seed=10,
                  bumps=[sk.Bump(0.0, 86.0, 1.0, 14.0), sk.Bump(-26.0, -40.0, 3.0, 14.0), sk.Bump(24.0, 40.0, 3.5, 16.0)],
                  edges=[EAST_CLIFF, WEST_CLIFF]),
-    palette=sk.Palette(grass="#789a56", grass_patch="#8cac64", dirt="#a4957e", soil="#7c6a58"),
+    palette=sk.Palette(grass="#789a56", grass_patch="#8cac64", dirt="#a4957e", soil="#7c6a58", rock="#9a9080",
+                       rock_slope=35.0),
     sky=COOL_MORNING,
     # A gust off the inland hills towards the brink, on the first stretch.
     weather=sk.Weather(wind=[sk.Wind(2.0, -50.0, (18, 3, 10), (1.8, 0, 0), calm_z=-42.0)], haze={"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 35, "Fog_DistanceEnd": 220,
@@ -85,7 +90,7 @@ STAGE = sk.Stage(
     barking_range=13.0,
     scenery=sk.Scenery(seed=40, trees=45, tree_lane=16.0, flowers=200,
                        rocks=[(-7.0, -80.0), (7.5, -66.0), (8.0, -34.0), (-8.0, -14.0), (8.0, 8.0), (-8.0, 28.0),
-                              (-8.5, 52.0), (9.0, 46.0), (-7.0, 70.0), (8.0, 78.0), (-10.0, -50.0), (10.0, 30.0)]),
+                              (-8.5, 52.0), (9.0, 46.0), (-7.0, 70.0), (8.0, 78.0), (-10.0, -50.0), (10.0, 30.0)] + SCREE),
 )
 
 if __name__ == "__main__":

@@ -28,7 +28,8 @@ Guide for a new stage
      where the land drops away on one side over a stretch of z; a death
      volume lies at its foot), `seed` (shape of the hills).
    - palette (Palette): grass, grass patch, dirt, soil and the water's deep
-     and shallow colours.
+     and shallow colours; rock and rock_slope paint slopes that steep as
+     bare rock.
    - sky (Sky): sun direction (Euler angles), colour and intensity, ambient
      sky and ground colours and intensity, the sky's three colours and its
      turn. DAY, MORNING, EVENING and OVERCAST are ready-made.
@@ -140,6 +141,10 @@ class Palette:
     soil: str = "#8a6443"
     deep_water: Tuple[float, float, float, float] = (0.117, 0.188, 0.329, 1.0)
     shallow_water: Tuple[float, float, float, float] = (0.184, 0.796, 0.839, 1.0)
+    # Slopes at least rock_slope degrees steep show bare rock (cliffs, gorge
+    # walls); 0 leaves them grassed.
+    rock: str = "#8a857c"
+    rock_slope: float = 0.0
 
 
 @dataclass
@@ -582,6 +587,8 @@ class Builder:
         ground["components"][0]["color"] = p.grass
         ground["components"][1].update({"grass": p.grass, "grassPatch": p.grass_patch, "dirt": p.dirt,
                                         "soil": p.soil})
+        if p.rock_slope > 0:
+            ground["components"][1].update({"rock": p.rock, "rockSlope": p.rock_slope})
         self.add(ground)
         self.waves_made = False
         for n, w in enumerate(s.waters):
