@@ -93,6 +93,11 @@ void StageLoad(benchmark::State& state, const char* stage) {
 }
 
 BENCHMARK_CAPTURE(StageLoad, Stage01, "Stage01")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage08, "Stage08")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage09, "Stage09")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage10, "Stage10")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage11, "Stage11")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage12, "Stage12")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StageLoad, Crowd75, "Crowd75")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StageLoad, Crowd, "Crowd")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 

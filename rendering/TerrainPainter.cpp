@@ -16,6 +16,9 @@ PASTURE_REGISTER_COMPONENT(TerrainPainter);
 
 namespace {
 
+// Degrees of steepness over which a facet turns from grass to rock.
+constexpr float kRockBlend = 10.0f;
+
 void EmitTriangle(MeshData& data, Vec3 a, Vec3 b, Vec3 c, Rgba color) {
   const auto base = static_cast<std::uint32_t>(data.positions.size());
   data.positions.insert(data.positions.end(), {a, b, c});
@@ -74,6 +77,8 @@ void TerrainPainter::Fields(FieldVisitor& v) {
   v("skirtDepth", skirtDepth);
   v("soil", soil);
   v("chunkSize", chunkSize);
+  v("rockSlope", rockSlope);
+  v("rock", rock);
 }
 
 Geometry* TerrainPainter::Source() const { return GetObject().GetComponent<Geometry>(); }
@@ -136,6 +141,18 @@ void TerrainPainter::Repaint() {
     const float n = 0.65f * Noise(m.x * patch, m.z * patch, 11u) + 0.35f * Noise(m.x * patch * 3.1f, m.z * patch * 3.1f, 23u);
     Rgba color = Mix(grass, grassPatch, std::clamp((n - 0.3f) * 1.6f, 0.0f, 1.0f));
     color = Scale(color, 0.94f + 0.1f * (m.y - lo) / range);
+    if (rockSlope > 0.0f) {
+      const Vec3 normal = glm::cross(b - a, c - a);
+      const float length = glm::length(normal);
+      if (length > 1e-12f) {
+        const float steepness = glm::degrees(std::acos(std::clamp(std::abs(normal.y) / length, 0.0f, 1.0f)));
+        // Over a few degrees either side of the threshold, in whole tones
+        // like the path's edge.
+        const float bare = std::clamp((steepness - rockSlope) / kRockBlend + 0.5f, 0.0f, 1.0f);
+        const Rgba stone = Scale(rock, 0.9f + 0.2f * Noise(m.x * 0.7f, m.z * 0.7f + m.y, 71u));
+        color = Mix(color, stone, std::round(bare * 3.0f) / 3.0f);
+      }
+    }
     const float w = PathWeight(m.x, m.z);
     if (w > 0.0f) {
       const Rgba earth = Scale(dirt, 0.95f + 0.1f * Noise(m.x * 1.3f, m.z * 1.3f, 37u));

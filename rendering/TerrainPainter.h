@@ -48,6 +48,11 @@ class TerrainPainter : public Renderer {
   /// from outside (menus, galleries); 0 for none. [Units: wu]
   float skirtDepth = 0.0f;
   Rgba soil{0.541f, 0.392f, 0.263f, 1.0f};
+  /// Facets at least this steep show bare rock, so that a cliff or a gorge
+  /// wall reads from above as stone, not as more grass; 0 keeps every slope
+  /// grassed. [Units: degrees]
+  float rockSlope = 0.0f;
+  Rgba rock{0.52f, 0.5f, 0.47f, 1.0f};
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;

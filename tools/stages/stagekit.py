@@ -28,7 +28,8 @@ Guide for a new stage
      where the land drops away on one side over a stretch of z; a death
      volume lies at its foot), `seed` (shape of the hills).
    - palette (Palette): grass, grass patch, dirt, soil and the water's deep
-     and shallow colours.
+     and shallow colours; rock and rock_slope paint slopes that steep as
+     bare rock.
    - sky (Sky): sun direction (Euler angles), colour and intensity, ambient
      sky and ground colours and intensity, the sky's three colours and its
      turn. DAY, MORNING, EVENING and OVERCAST are ready-made.
@@ -59,7 +60,8 @@ Guide for a new stage
      walk that join on their own, `strays` that must be fetched, `groups`
      (Group: a knot of sheep somewhere), `strays_aside` (strays placed by
      their offset from the walk: 14 or more units off, they do not join on
-     their own), and a seed for their headings.
+     their own), `groups_aside` (knots placed the same way), and a seed
+     for their headings.
    - threats: Enemy (weak, middle or strong, alone or a pack, waiting by the
      walk with an exit off the land), Troll (its trigger on the walk and its
      marked spots), Door (a wall across the land with a door its plate
@@ -140,6 +142,10 @@ class Palette:
     soil: str = "#8a6443"
     deep_water: Tuple[float, float, float, float] = (0.117, 0.188, 0.329, 1.0)
     shallow_water: Tuple[float, float, float, float] = (0.184, 0.796, 0.839, 1.0)
+    # Slopes at least rock_slope degrees steep show bare rock (cliffs, gorge
+    # walls); 0 leaves them grassed.
+    rock: str = "#8a857c"
+    rock_slope: float = 0.0
 
 
 @dataclass
@@ -301,6 +307,9 @@ class Flock:
     # flock, so one that must be fetched stands 14 or more off the walk.
     strays_aside: List[Tuple[float, float]] = field(default_factory=list)
     seed: int = 11
+    # Knots placed like strays_aside: a Group whose x is its offset from
+    # the walk at its z.
+    groups_aside: List["Group"] = field(default_factory=list)
 
 
 ENEMY_KINDS = {
@@ -581,6 +590,8 @@ class Builder:
         ground["components"][0]["color"] = p.grass
         ground["components"][1].update({"grass": p.grass, "grassPatch": p.grass_patch, "dirt": p.dirt,
                                         "soil": p.soil})
+        if p.rock_slope > 0:
+            ground["components"][1].update({"rock": p.rock, "rockSlope": p.rock_slope})
         self.add(ground)
         self.waves_made = False
         for n, w in enumerate(s.waters):
@@ -765,6 +776,18 @@ class Builder:
                 a = k * 2.399963
                 r = g.spread * math.sqrt((k + 0.5) / g.count)
                 out.append((round(g.x + r * math.cos(a), 2), round(g.z + r * math.sin(a), 2)))
+        for g in f.groups_aside:
+            out += self.knot(self.walk_x(g.z) + g.x, g.z, g.count, g.spread)
+        return out
+
+    @staticmethod
+    def knot(x, z, count, spread):
+        """count places round (x, z) in a sunflower spiral of radius spread."""
+        out = []
+        for k in range(count):
+            a = k * 2.399963
+            r = spread * math.sqrt((k + 0.5) / count)
+            out.append((round(x + r * math.cos(a), 2), round(z + r * math.sin(a), 2)))
         return out
 
     # --- threats ---

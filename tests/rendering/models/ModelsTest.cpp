@@ -404,6 +404,47 @@ TEST(TerrainSquares, TheGroundIsCutIntoSquaresAndSplitAsTheLevelAllows) {
   }
 }
 
+TEST_F(PrefabTest, TerrainPainterShowsRockOnSlopesSteeperThanItsThreshold) {
+  // A flat field with a cliff between x = 0 and x = 2 (4 up over 2 across,
+  // some 63 degrees) and a gentle ramp from x = 2 to 4 (1 over 2, 27).
+  struct Case {
+    const char* what;
+    float rockSlope;
+    bool cliffBare;
+    bool rampBare;
+  };
+  const Case cases[] = {
+      {"off by default", 0.0f, false, false},
+      {"a threshold between the two slopes", 45.0f, true, false},
+      {"a threshold below both", 15.0f, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string heights;
+    for (int row = 0; row < 5; ++row) heights += std::string(row ? ", " : "") + "0, 0, 0, 4, 5";
+    const std::string text = R"({"objects": [{"name": "Ground", "components": [
+        {"type": "Geometry", "shape": "heightfield", "size": [8, 0, 8], "columns": 5, "rows": 5, "heights": [)" +
+                             heights + R"(]},
+        {"type": "TerrainPainter", "grass": "#40a040", "grassPatch": "#40a040", "rock": "#808080",
+         "rockSlope": )" + std::to_string(c.rockSlope) + "}]}]}";
+    ASSERT_NE(engine.Scenes().LoadFromText("Terrain", text), nullptr) << ::testing::PrintToString(capture.Errors());
+    engine.Step(1.0f / 60);
+    auto* painter = engine.FindObject("Ground")->GetComponent<TerrainPainter>();
+    ASSERT_NE(painter, nullptr);
+    const auto mesh = painter->DrawnMesh();
+    ASSERT_NE(mesh, nullptr);
+    auto bare = [&](float x) {
+      const Rgba colour = ColorOfFaceAbove(mesh->Data(), x, 0.5f);
+      EXPECT_GT(colour.a, 0.0f) << "a face above x = " << x;
+      return colour.g < colour.r * 1.3f;
+    };
+    EXPECT_FALSE(bare(-3.0f)) << "flat ground stays grass";
+    EXPECT_EQ(bare(1.0f), c.cliffBare);
+    EXPECT_EQ(bare(3.0f), c.rampBare);
+    EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+  }
+}
+
 TEST_F(PrefabTest, TerrainPainterFollowsASlantedPathEdgeWithSmallFacets) {
   // A path at a slant across one-unit cells: painted by whole cells its edge
   // would step; the facets it crosses are split until they are small, while
