@@ -857,8 +857,7 @@ class Builder:
         for n, z in enumerate(w.wind):
             zone = kit.volume("WindZone%d" % (n + 1), self.ground(z.x, z.z, 1.0), list(z.size),
                               [{"type": "WindController", "windVector": list(z.vector)}])
-            zone["children"] = [{"name": "WindStreaks", "position": [-z.size[0] / 2 - 1.0, -0.3, 0],
-                                 "rotation": [0, 0, -90], "components": [{"type": "ParticleSystem", "effect": "Wind"}]}]
+            zone["children"] = [self.wind_streaks(z)]
             self.add(zone)
             if z.calm_z is not None:
                 self.add(kit.volume("CalmZone%d" % (n + 1), self.ground(z.x, z.calm_z, 1.0), [z.size[0] + 10, 3, 2],
@@ -873,6 +872,20 @@ class Builder:
             reach = 0.8 + b.length / 2
             self.add(kit.volume("BlowerStream%d" % (n + 1), self.ground(b.x + reach * dx, b.z + reach * dz, 1.0),
                                 [b.length, 3, b.width], [{"type": "BlowingSheep"}], rotation=[0, b.yaw, 0]))
+
+    def wind_streaks(self, z):
+        """The streaks start at the zone's upwind side and fly with its wind
+        (the effect blows along its own +y)."""
+        vx, _, vz = z.vector
+        if abs(vz) <= abs(vx) and vx >= 0:
+            position, rotation = [-z.size[0] / 2 - 1.0, -0.3, 0], [0, 0, -90]
+        elif abs(vz) <= abs(vx):
+            position, rotation = [z.size[0] / 2 + 1.0, -0.3, 0], [0, 0, 90]
+        else:
+            side = 1.0 if vz >= 0 else -1.0
+            position, rotation = [0, -0.3, -side * (z.size[2] / 2 + 1.0)], [side * 90, 0, 0]
+        return {"name": "WindStreaks", "position": position, "rotation": rotation,
+                "components": [{"type": "ParticleSystem", "effect": "Wind"}]}
 
     # --- dressing ---
     def dressing(self):
