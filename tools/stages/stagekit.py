@@ -222,6 +222,15 @@ class River:
     bridge_x: Optional[float] = None
     bridge_widen: float = 1.5
     waves: Tuple[float, float] = (-12.0, 18.0)
+    # A drawbridge instead of a fixed one: it stands raised until a dog or
+    # the shepherd steps on its plate at (x, z) (see Builder.drawbridge).
+    bridge_switch: Optional[Tuple[float, float]] = None
+    # Walls along the deck's sides, so that a crowd crossing does not push
+    # the outer sheep into the water (a drawbridge always has them).
+    bridge_rails: bool = False
+    # Low stone walls this long along both banks either side of the bridge:
+    # they funnel the crowd onto the deck instead of into the water.
+    bridge_wings: float = 0.0
 
 
 @dataclass
@@ -639,7 +648,9 @@ class Builder:
                           "rotation": [0, -yaw, 0], "components": [
                               {"type": "BoxCollider", "isTrigger": True, "size": [step + 0.2, 0.9, 2 * w.half + 0.4]},
                               {"type": "DeathCollisionController"}]})
-        if w.bridge_x is not None:
+        if w.bridge_x is not None and w.bridge_switch is not None:
+            self.drawbridge(tag, w)
+        elif w.bridge_x is not None:
             bz = w.centre(w.bridge_x)
             half_length = w.half + w.bank + 0.9
             scale = round(half_length / 3.0, 2)
@@ -649,6 +660,10 @@ class Builder:
                                       "visible": False, "collider": True}]})
             self.add({"prefab": "Bridge", "name": tag + "Bridge", "position": [w.bridge_x, 0.02, round(bz - 3.0 * scale, 2)],
                       "scale": [w.bridge_widen, 1, scale]})
+            if w.bridge_rails:
+                self.bridge_rails(tag, w.bridge_x, bz, 2.0 * w.bridge_widen, 2 * half_length + 0.4)
+            if w.bridge_wings > 0:
+                self.bridge_wings(tag, w, 2.0 * w.bridge_widen)
         half_z = round((2 * w.half + 2 * w.bank + 5.0) / 2, 2)
         x0, x1 = w.waves
         zc = (w.centre(x0) + w.centre(x1)) / 2
@@ -659,6 +674,61 @@ class Builder:
         for name, a, b in ((tag + "West", -width / 2 - 1, x0), (tag + "East", x1, width / 2 + 1)):
             mid = (a + b) / 2
             self.passive_water(name, mid, w.centre(mid), (b - a) / 2, half_z + 1.5)
+
+    def bridge_rails(self, tag, x, z, width, length):
+        # From below the deck's edge to above a sheep's back: one pressed to
+        # the side may neither slip under nor climb over.
+        for side, name in ((-1, "West"), (1, "East")):
+            self.add({"name": "%sBridgeRail%s" % (tag, name), "position": [round(x + side * (width / 2 + 0.1), 2), -0.35, round(z, 2)],
+                      "components": [{"type": "Geometry", "shape": "box", "size": [0.2, 1.7, round(length, 2)],
+                                      "walkable": False, "visible": False},
+                                     {"type": "BoxCollider", "size": [0.2, 1.7, round(length, 2)]}]})
+
+    def bridge_wings(self, tag, w, width):
+        inner = width / 2 + 0.15
+        for bank, bank_name in ((-1, "Near"), (1, "Far")):
+            for side, side_name in ((-1, "West"), (1, "East")):
+                x = w.bridge_x + side * (inner + w.bridge_wings / 2)
+                z = w.centre(x) + bank * (w.half + w.bank * 0.6)
+                yaw = math.degrees(math.atan2(w.centre(x + 1) - w.centre(x - 1), 2.0))
+                self.add({"name": "%sWing%s%s" % (tag, bank_name, side_name), "position": self.ground(x, z, 0.35),
+                          "rotation": [0, round(-yaw, 1), 0], "components": [
+                              {"type": "Geometry", "shape": "box", "size": [round(w.bridge_wings, 2), 0.8, 0.45],
+                               "walkable": False, "color": "#a3a096"},
+                              {"type": "BoxCollider", "size": [round(w.bridge_wings, 2), 0.8, 0.45]}]})
+
+    def drawbridge(self, tag, w):
+        """A bridge hinged on the near bank that swings down once a dog or
+        the shepherd steps on its plate, and stays down. While it is up the
+        deck is cut out of the walkable mesh and has no floor; the shepherd
+        waits at the bank."""
+        bz = w.centre(w.bridge_x)
+        half_length = w.half + w.bank + 0.9
+        scale = round(half_length / 3.0, 2)
+        hinge = round(bz - 3.0 * scale, 2)
+        width = 2.0 * w.bridge_widen
+        lid = tag[0].lower() + tag[1:]
+        self.add({"id": lid + "Deck", "name": tag + "BridgeWalk", "layer": kit.GROUND_LAYER,
+                  "position": [w.bridge_x, -0.06, round(bz, 2)], "components": [
+                      {"type": "Geometry", "shape": "box", "size": [width, 0.12, round(2 * half_length + 0.4, 2)],
+                       "visible": False},
+                      # The floor reaches past the walkable deck, so that a sheep at its edge still stands on it.
+                      {"type": "BoxCollider", "size": [width + 0.8, 0.12, round(2 * half_length + 0.4, 2)]}]})
+        self.add({"id": lid + "Cut", "name": tag + "BridgeCut", "position": [w.bridge_x, 0.44, round(bz, 2)],
+                  "components": [{"type": "NavMeshObstacle", "size": [width + 0.4, 1.0, round(2 * half_length - 1.0, 2)]}]})
+        self.add({"prefab": "Bridge", "id": lid + "Bridge", "name": tag + "Bridge", "position": [w.bridge_x, 0.02, hinge],
+                  "scale": [w.bridge_widen, 1, scale]})
+        self.bridge_rails(tag, w.bridge_x, bz, width, 2 * half_length + 0.4)
+        if w.bridge_wings > 0:
+            self.bridge_wings(tag, w, width)
+        sx, sz = w.bridge_switch
+        self.add({"name": tag + "BridgeSwitchPlate", "position": self.ground(sx, sz), "scale": [1.2, 1, 1.2],
+                  "components": [{"type": "SwitchPlate", "gimmick": lid + "Switch", "top": lid + "Plate/top"}],
+                  "children": [{"prefab": "SwitchPlate", "id": lid + "Plate"}]})
+        self.add(kit.volume(tag + "BridgeSwitch", self.ground(sx, sz, 1.0), [1.6, 2, 1.6], [
+            {"type": "BridgeController", "bridgeType": 0, "bridgeGraphicObject": lid + "Bridge/graphic",
+             "bridgeCollision": lid + "Deck", "navDeleteCollision": lid + "Cut", "movingAngle": [-72, 0, 0],
+             "animationLength": 1.6}], oid=lid + "Switch"))
 
     def lake(self, n, w):
         tag = "Lake%d" % (n + 1)
