@@ -356,6 +356,8 @@ class Scenery:
     seed: int = 5
     trees: int = 70
     tree_lane: float = 15.0
+    # The tree prefabs to draw from (1 leafy, 2 pine, 3 apple); None: all three alike.
+    tree_kinds: Optional[List[int]] = None
     rocks: List[Tuple[float, float]] = field(default_factory=list)
     flowers: int = 260
     pens: bool = True
@@ -969,7 +971,8 @@ class Builder:
                     or self.beyond_edge(x, z)):
                 continue
             n += 1
-            self.add({"prefab": "Tree%d" % rng.randint(1, 3), "name": "Tree%03d" % n, "position": self.ground(x, z, -0.05),
+            kind = rng.choice(s.tree_kinds) if s.tree_kinds else rng.randint(1, 3)
+            self.add({"prefab": "Tree%d" % kind, "name": "Tree%03d" % n, "position": self.ground(x, z, -0.05),
                       "rotation": [0, round(rng.uniform(0, 360), 1), 0],
                       "scale": [round(rng.uniform(0.85, 1.25), 2)] * 3})
             if n >= s.trees:
