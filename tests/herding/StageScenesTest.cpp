@@ -8,6 +8,7 @@
 #include "platform/files/Files.h"
 #include "platform/files/Json.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,11 @@ struct StageContents {
 };
 
 void Gather(const Json& _object, StageContents& _out) {
+  if (!_object.is_object()) return;
   const std::string id = _object.value("id", std::string());
   if (const auto components = _object.find("components"); components != _object.end() && components->is_array()) {
     for (const Json& c : *components) {
+      if (!c.is_object()) continue;
       const std::string type = c.value("type", std::string());
       if (type == "AreaManager") _out.areaManager = &c;
       if (type == "GoalCollisionController") ++_out.goals;
@@ -81,7 +84,9 @@ TEST(StageScenes, EveryStageCountsWithTheMenusThresholdsAndHasWhatAStageIsPlayed
     Json scene;
     ASSERT_TRUE(ParseJson(text, scene, &error)) << error;
     StageContents stage;
-    for (const Json& o : scene.value("objects", Json::array())) Gather(o, stage);
+    ASSERT_TRUE(scene.contains("objects") && scene["objects"].is_array());
+    // Gather keeps pointers into the scene: walk the scene itself, not a copy.
+    for (const Json& o : scene["objects"]) Gather(o, stage);
 
     ASSERT_NE(stage.areaManager, nullptr);
     const auto at = static_cast<std::size_t>(k);

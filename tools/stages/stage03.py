@@ -70,7 +70,7 @@ STAGE = sk.Stage(
     route=ROUTE,
     camera=CAMERA,
     flock=sk.Flock(start=8, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=31),
-    barking_range=14.0,
+    barking_range=13.0,
     scenery=sk.Scenery(seed=33, trees=28, tree_lane=20.0, flowers=120,
                        rocks=[(-8.0, -62.0), (9.0, -48.0), (-9.0, -30.0), (11.0, -16.0), (12.5, -2.0), (-8.5, 22.0),
                               (9.0, 30.0), (-9.0, 56.0), (8.0, 70.0), (-10.0, 72.0)]),

@@ -40,7 +40,7 @@ ROUTE = sk.Route(
 
 NEAR_GROUPS = [sk.Group(x, z, n, 1.3) for x, z, n in [
     (6.0, -64.0, 4), (-7.0, -52.0, 4), (6.5, -42.0, 3), (-5.5, -14.0, 4), (6.0, -2.0, 4), (-6.0, 32.0, 4),
-    (7.0, 46.0, 3), (-5.0, 58.0, 4), (5.5, -56.0, 3), (-6.0, 14.0, 4),
+    (7.0, 46.0, 3), (-5.0, 58.0, 4), (5.5, -56.0, 3), (-6.0, 14.0, 4), (6.0, 64.0, 3),
 ]]
 
 STRAYS = [(side * off, z + dz) for side, z in [
@@ -80,7 +80,7 @@ STAGE = sk.Stage(
     camera=CAMERA,
     flock=sk.Flock(start=8, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=41),
     threats=THREATS,
-    barking_range=14.0,
+    barking_range=13.0,
     scenery=sk.Scenery(seed=44, trees=80, tree_lane=17.0, flowers=200,
                        rocks=[(-8.0, -66.0), (8.0, -56.0), (-6.5, -34.5), (7.5, -34.0), (-9.0, -10.0), (-5.5, 12.0),
                               (4.5, 12.5), (-4.8, 27.5), (5.0, 28.0), (9.0, 60.0), (-9.0, 72.0)]),

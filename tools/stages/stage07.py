@@ -11,7 +11,7 @@ Run python3 tools/stages/stage07.py; the result is committed."""
 import stagekit as sk
 
 ROUTE = sk.Route(
-    start=(0.0, -86.0), goal=(1.0, 86.0), speed=1.45,
+    start=(0.0, -86.0), goal=(1.0, 86.0), speed=1.35,
     areas=[
         sk.Area("Foothills", [(2.0, -76.0), (-2.0, -64.0), (-3.0, -52.0), (-1.0, -42.0)], respawn=(0.0, -82.0)),
         sk.Area("Ledge", [(-2.0, -32.0), (-3.0, -20.0), (-2.0, -8.0), (0.0, 2.0)], respawn=(-1.0, -38.0)),
@@ -35,6 +35,7 @@ STRAYS = [(side * off, z + dz) for side, z in [
 
 THREATS = [
     sk.Enemy("middle", 12.0, -60.0),
+    sk.Enemy("middle", -12.0, -8.0),
     sk.Enemy("strong", -12.0, 24.0),
     sk.Enemy("weak", 13.0, 46.0),
 ]
@@ -70,9 +71,9 @@ STAGE = sk.Stage(
                                  Fog_Color=[0.84, 0.88, 0.95, 0.4])),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=14, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=71),
+    flock=sk.Flock(start=14, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=72),
     threats=THREATS,
-    barking_range=14.0,
+    barking_range=13.0,
     scenery=sk.Scenery(seed=77, trees=18, tree_lane=18.0, tree_kinds=[2], flowers=50, rocks=ROCKS),
 )
 
