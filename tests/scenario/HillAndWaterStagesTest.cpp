@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct StageCase {
   /// Whether the shepherd alone can reach the goal at all.
   bool aloneArrives;
 };
+
+void PrintTo(const StageCase& _case, std::ostream* _out) { *_out << _case.scene; }
 
 constexpr int kSeeds = 5;
 // Long enough for the slowest walk, waiting nowhere, to end at the goal.

@@ -37,9 +37,11 @@ Guide for a new stage
      box the shepherd walks through), wind zones (Wind) and blowers
      (Blower).
    - waters: River (runs across the land, z = centre(x); deep ones drown and
-     want a bridge where the walk crosses; shallow ones are waded: a brook),
-     Lake (a round pond; deep water drowns). Every water surface reflects
-     the stage; the stretch where the walk crosses also shows waves.
+     want a bridge where the walk crosses; shallow ones are waded: a brook;
+     a bridge_switch makes it a drawbridge a dog lowers from its plate,
+     bridge_rails and bridge_wings keep a crowd on the deck), Lake (a
+     round pond; deep water drowns). Every water surface reflects the
+     stage; the stretch where the walk crosses also shows waves.
    - route (Route): the shepherd's start and walking speed, the areas in
      walking order (Area: a name and its route markers; a respawn point is
      taken from the area's first marker unless given), the goal point. Area
