@@ -40,12 +40,12 @@ ROUTE = sk.Route(
 
 NEAR_GROUPS = [sk.Group(x, z, n, 1.3) for x, z, n in [
     (6.0, -64.0, 4), (-7.0, -52.0, 4), (6.5, -42.0, 3), (-5.5, -14.0, 4), (6.0, -2.0, 4), (-6.0, 32.0, 4),
-    (7.0, 46.0, 3), (-5.0, 58.0, 4), (5.5, -56.0, 3), (-6.0, 14.0, 4), (6.0, 64.0, 3),
+    (7.0, 46.0, 3), (-5.0, 58.0, 4), (5.5, -56.0, 3), (-6.0, 9.0, 4),
 ]]
 
 STRAYS = [(side * off, z + dz) for side, z in [
     (1, -72.0), (-1, -64.0), (1, -52.0), (-1, -40.0), (1, -18.0), (-1, -4.0), (1, 6.0),
-    (-1, 28.0), (1, 34.0), (-1, 44.0), (1, 56.0), (-1, 66.0), (1, 70.0), (-1, -30.0)]
+    (-1, 28.0), (1, 34.0), (-1, 44.0), (1, 56.0), (-1, 66.0), (1, 70.0), (1, -36.0)]
     for off, dz in ((17.0, 0.0), (18.5, 1.8))]
 
 THREATS = [
@@ -73,7 +73,7 @@ STAGE = sk.Stage(
                        deep_water=(0.09, 0.16, 0.27, 1.0), shallow_water=(0.22, 0.55, 0.62, 1.0)),
     sky=sk.EVENING,
     waters=[sk.River(mill_race, half=1.6, bank=1.8, depth=1.5, deep=True, bridge_x=RACE_X, bridge_widen=1.8,
-                     bridge_switch=(RACE_X + 4.0, -41.0), bridge_wings=6.0, waves=(-14.0, 14.0)),
+                     bridge_switch=(RACE_X + 7.5, -35.0), bridge_wings=6.0, waves=(-14.0, 14.0)),
             sk.River(river, half=3.0, bank=1.4, depth=1.6, deep=True, bridge_x=RIVER_X, bridge_widen=2.2, bridge_rails=True, bridge_wings=7.0,
                      waves=(-16.0, 16.0))],
     route=ROUTE,
