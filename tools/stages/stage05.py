@@ -24,7 +24,7 @@ NEAR_GROUPS = [sk.Group(x, z, n, 1.2) for x, z, n in [
 
 # In among the pines, in pairs, where the flock cannot see them.
 STRAYS = [(side * off, z + dz) for side, z in [
-    (-1, -68.0), (1, -60.0), (-1, -48.0), (1, -36.0), (-1, -24.0), (1, -4.0), (-1, 8.0),
+    (-1, -68.0), (1, -60.0), (-1, -48.0), (1, -36.0), (-1, -24.0), (1, 2.0), (-1, 8.0),
     (1, 20.0), (-1, 30.0), (1, 42.0), (-1, 60.0), (1, 64.0)]
     for off, dz in ((15.5, 0.0), (17.0, 1.6))]
 
