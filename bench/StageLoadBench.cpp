@@ -100,6 +100,13 @@ BENCHMARK_CAPTURE(StageLoad, Stage11, "Stage11")->Iterations(3)->UseManualTime()
 BENCHMARK_CAPTURE(StageLoad, Stage12, "Stage12")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StageLoad, Crowd75, "Crowd75")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StageLoad, Crowd, "Crowd")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The hill and water stages: the pine wood's trees and the drawbridge's
+// river pieces make the most objects of them.
+BENCHMARK_CAPTURE(StageLoad, Stage03, "Stage03")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage04, "Stage04")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage05, "Stage05")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage06, "Stage06")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StageLoad, Stage07, "Stage07")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pasture

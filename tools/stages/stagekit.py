@@ -38,9 +38,11 @@ Guide for a new stage
      box the shepherd walks through), wind zones (Wind) and blowers
      (Blower).
    - waters: River (runs across the land, z = centre(x); deep ones drown and
-     want a bridge where the walk crosses; shallow ones are waded: a brook),
-     Lake (a round pond; deep water drowns). Every water surface reflects
-     the stage; the stretch where the walk crosses also shows waves.
+     want a bridge where the walk crosses; shallow ones are waded: a brook;
+     a bridge_switch makes it a drawbridge a dog lowers from its plate,
+     bridge_rails and bridge_wings keep a crowd on the deck), Lake (a
+     round pond; deep water drowns). Every water surface reflects the
+     stage; the stretch where the walk crosses also shows waves.
    - route (Route): the shepherd's start and walking speed, the areas in
      walking order (Area: a name and its route markers; a respawn point is
      taken from the area's first marker unless given), the goal point. Area
@@ -229,6 +231,15 @@ class River:
     bridge_x: Optional[float] = None
     bridge_widen: float = 1.5
     waves: Tuple[float, float] = (-12.0, 18.0)
+    # A drawbridge instead of a fixed one: it stands raised until a dog or
+    # the shepherd steps on its plate at (x, z) (see Builder.drawbridge).
+    bridge_switch: Optional[Tuple[float, float]] = None
+    # Walls along the deck's sides, so that a crowd crossing does not push
+    # the outer sheep into the water (a drawbridge always has them).
+    bridge_rails: bool = False
+    # Low stone walls this long along both banks either side of the bridge:
+    # they funnel the crowd onto the deck instead of into the water.
+    bridge_wings: float = 0.0
 
 
 @dataclass
@@ -357,6 +368,8 @@ class Scenery:
     seed: int = 5
     trees: int = 70
     tree_lane: float = 15.0
+    # The tree prefabs to draw from (1 leafy, 2 pine, 3 apple); None: all three alike.
+    tree_kinds: Optional[List[int]] = None
     rocks: List[Tuple[float, float]] = field(default_factory=list)
     flowers: int = 260
     pens: bool = True
@@ -653,7 +666,9 @@ class Builder:
                           "rotation": [0, -yaw, 0], "components": [
                               {"type": "BoxCollider", "isTrigger": True, "size": [step + 0.2, 0.9, 2 * w.half + 0.4]},
                               {"type": "DeathCollisionController"}]})
-        if w.bridge_x is not None:
+        if w.bridge_x is not None and w.bridge_switch is not None:
+            self.drawbridge(tag, w)
+        elif w.bridge_x is not None:
             bz = w.centre(w.bridge_x)
             half_length = w.half + w.bank + 0.9
             scale = round(half_length / 3.0, 2)
@@ -663,6 +678,10 @@ class Builder:
                                       "visible": False, "collider": True}]})
             self.add({"prefab": "Bridge", "name": tag + "Bridge", "position": [w.bridge_x, 0.02, round(bz - 3.0 * scale, 2)],
                       "scale": [w.bridge_widen, 1, scale]})
+            if w.bridge_rails:
+                self.bridge_rails(tag, w.bridge_x, bz, 2.0 * w.bridge_widen, 2 * half_length + 0.4)
+            if w.bridge_wings > 0:
+                self.bridge_wings(tag, w, 2.0 * w.bridge_widen)
         half_z = round((2 * w.half + 2 * w.bank + 5.0) / 2, 2)
         x0, x1 = w.waves
         zc = (w.centre(x0) + w.centre(x1)) / 2
@@ -673,6 +692,61 @@ class Builder:
         for name, a, b in ((tag + "West", -width / 2 - 1, x0), (tag + "East", x1, width / 2 + 1)):
             mid = (a + b) / 2
             self.passive_water(name, mid, w.centre(mid), (b - a) / 2, half_z + 1.5)
+
+    def bridge_rails(self, tag, x, z, width, length):
+        # From below the deck's edge to above a sheep's back: one pressed to
+        # the side may neither slip under nor climb over.
+        for side, name in ((-1, "West"), (1, "East")):
+            self.add({"name": "%sBridgeRail%s" % (tag, name), "position": [round(x + side * (width / 2 + 0.1), 2), -0.35, round(z, 2)],
+                      "components": [{"type": "Geometry", "shape": "box", "size": [0.2, 1.7, round(length, 2)],
+                                      "walkable": False, "visible": False},
+                                     {"type": "BoxCollider", "size": [0.2, 1.7, round(length, 2)]}]})
+
+    def bridge_wings(self, tag, w, width):
+        inner = width / 2 + 0.15
+        for bank, bank_name in ((-1, "Near"), (1, "Far")):
+            for side, side_name in ((-1, "West"), (1, "East")):
+                x = w.bridge_x + side * (inner + w.bridge_wings / 2)
+                z = w.centre(x) + bank * (w.half + w.bank * 0.6)
+                yaw = math.degrees(math.atan2(w.centre(x + 1) - w.centre(x - 1), 2.0))
+                self.add({"name": "%sWing%s%s" % (tag, bank_name, side_name), "position": self.ground(x, z, 0.35),
+                          "rotation": [0, round(-yaw, 1), 0], "components": [
+                              {"type": "Geometry", "shape": "box", "size": [round(w.bridge_wings, 2), 0.8, 0.45],
+                               "walkable": False, "color": "#a3a096"},
+                              {"type": "BoxCollider", "size": [round(w.bridge_wings, 2), 0.8, 0.45]}]})
+
+    def drawbridge(self, tag, w):
+        """A bridge hinged on the near bank that swings down once a dog or
+        the shepherd steps on its plate, and stays down. While it is up the
+        deck is cut out of the walkable mesh and has no floor; the shepherd
+        waits at the bank."""
+        bz = w.centre(w.bridge_x)
+        half_length = w.half + w.bank + 0.9
+        scale = round(half_length / 3.0, 2)
+        hinge = round(bz - 3.0 * scale, 2)
+        width = 2.0 * w.bridge_widen
+        lid = tag[0].lower() + tag[1:]
+        self.add({"id": lid + "Deck", "name": tag + "BridgeWalk", "layer": kit.GROUND_LAYER,
+                  "position": [w.bridge_x, -0.06, round(bz, 2)], "components": [
+                      {"type": "Geometry", "shape": "box", "size": [width, 0.12, round(2 * half_length + 0.4, 2)],
+                       "visible": False},
+                      # The floor reaches past the walkable deck, so that a sheep at its edge still stands on it.
+                      {"type": "BoxCollider", "size": [width + 0.8, 0.12, round(2 * half_length + 0.4, 2)]}]})
+        self.add({"id": lid + "Cut", "name": tag + "BridgeCut", "position": [w.bridge_x, 0.44, round(bz, 2)],
+                  "components": [{"type": "NavMeshObstacle", "size": [width + 0.4, 1.0, round(2 * half_length - 1.0, 2)]}]})
+        self.add({"prefab": "Bridge", "id": lid + "Bridge", "name": tag + "Bridge", "position": [w.bridge_x, 0.02, hinge],
+                  "scale": [w.bridge_widen, 1, scale]})
+        self.bridge_rails(tag, w.bridge_x, bz, width, 2 * half_length + 0.4)
+        if w.bridge_wings > 0:
+            self.bridge_wings(tag, w, width)
+        sx, sz = w.bridge_switch
+        self.add({"name": tag + "BridgeSwitchPlate", "position": self.ground(sx, sz), "scale": [1.2, 1, 1.2],
+                  "components": [{"type": "SwitchPlate", "gimmick": lid + "Switch", "top": lid + "Plate/top"}],
+                  "children": [{"prefab": "SwitchPlate", "id": lid + "Plate"}]})
+        self.add(kit.volume(tag + "BridgeSwitch", self.ground(sx, sz, 1.0), [1.6, 2, 1.6], [
+            {"type": "BridgeController", "bridgeType": 0, "bridgeGraphicObject": lid + "Bridge/graphic",
+             "bridgeCollision": lid + "Deck", "navDeleteCollision": lid + "Cut", "movingAngle": [-72, 0, 0],
+             "animationLength": 1.6}], oid=lid + "Switch"))
 
     def lake(self, n, w):
         tag = "Lake%d" % (n + 1)
@@ -882,8 +956,7 @@ class Builder:
         for n, z in enumerate(w.wind):
             zone = kit.volume("WindZone%d" % (n + 1), self.ground(z.x, z.z, 1.0), list(z.size),
                               [{"type": "WindController", "windVector": list(z.vector)}])
-            zone["children"] = [{"name": "WindStreaks", "position": [-z.size[0] / 2 - 1.0, -0.3, 0],
-                                 "rotation": [0, 0, -90], "components": [{"type": "ParticleSystem", "effect": "Wind"}]}]
+            zone["children"] = [self.wind_streaks(z)]
             self.add(zone)
             if z.calm_z is not None:
                 self.add(kit.volume("CalmZone%d" % (n + 1), self.ground(z.x, z.calm_z, 1.0), [z.size[0] + 10, 3, 2],
@@ -899,6 +972,20 @@ class Builder:
             self.add(kit.volume("BlowerStream%d" % (n + 1), self.ground(b.x + reach * dx, b.z + reach * dz, 1.0),
                                 [b.length, 3, b.width], [{"type": "BlowingSheep"}], rotation=[0, b.yaw, 0]))
 
+    def wind_streaks(self, z):
+        """The streaks start at the zone's upwind side and fly with its wind
+        (the effect blows along its own +y)."""
+        vx, _, vz = z.vector
+        if abs(vz) <= abs(vx) and vx >= 0:
+            position, rotation = [-z.size[0] / 2 - 1.0, -0.3, 0], [0, 0, -90]
+        elif abs(vz) <= abs(vx):
+            position, rotation = [z.size[0] / 2 + 1.0, -0.3, 0], [0, 0, 90]
+        else:
+            side = 1.0 if vz >= 0 else -1.0
+            position, rotation = [0, -0.3, -side * (z.size[2] / 2 + 1.0)], [side * 90, 0, 0]
+        return {"name": "WindStreaks", "position": position, "rotation": rotation,
+                "components": [{"type": "ParticleSystem", "effect": "Wind"}]}
+
     # --- dressing ---
     def dressing(self):
         s, rng = self.stage.scenery, self.rng
@@ -911,7 +998,8 @@ class Builder:
                     or self.beyond_edge(x, z)):
                 continue
             n += 1
-            self.add({"prefab": "Tree%d" % rng.randint(1, 3), "name": "Tree%03d" % n, "position": self.ground(x, z, -0.05),
+            kind = rng.choice(s.tree_kinds) if s.tree_kinds else rng.randint(1, 3)
+            self.add({"prefab": "Tree%d" % kind, "name": "Tree%03d" % n, "position": self.ground(x, z, -0.05),
                       "rotation": [0, round(rng.uniform(0, 360), 1), 0],
                       "scale": [round(rng.uniform(0.85, 1.25), 2)] * 3})
             if n >= s.trees:
