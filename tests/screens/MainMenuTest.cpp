@@ -232,36 +232,6 @@ TEST_F(MainMenuTest, AFirstTapSelectsASecondTapOnTheSamePanelStartsTheStageAfter
   EXPECT_EQ(GameStatusManager::Instance->nextGameStatus, GameStatus::Stage01);
 }
 
-TEST_F(MainMenuTest, AStageWithoutItsSceneIsRefusedWithAMessage) {
-  int missing = -1;
-  for (int k = 1; k < 12 && missing < 0; ++k) {
-    if (!StagePanelController::StageSceneExists(k)) missing = k;
-  }
-  if (missing < 0) GTEST_SKIP() << "every stage has its scene";
-  save->clearStage[static_cast<std::size_t>(missing - 1)] = true;
-  OpenMenu();
-  EXPECT_TRUE(Panel(missing).locked);
-  EXPECT_TRUE(Panel(missing).button->interactable) << "its press says why it cannot start";
-  menu->SelectPanel(0);
-  menu->SelectPanel(missing);
-  EXPECT_FALSE(Panel(missing).selected);
-  EXPECT_FALSE(Panel(0).selected);
-  EXPECT_EQ(Info().stageIndex, -1);
-  EXPECT_FALSE(CoverOn());
-  EXPECT_TRUE(capture.Contains("has no scene", log::Level::Warning));
-  capture.Clear();
-  // Asked for directly, it is refused the same way.
-  menu->TransitionToStage(missing);
-  EXPECT_FALSE(CoverOn());
-  EXPECT_TRUE(capture.Contains("has no scene", log::Level::Warning));
-  ASSERT_NE(menu->missingStageMessage.Get(), nullptr);
-  EXPECT_TRUE(menu->missingStageMessage->ActiveSelf());
-  StepUntil([] { return false; }, 200);
-  EXPECT_FALSE(menu->missingStageMessage->ActiveSelf()) << "the message goes after a while";
-  EXPECT_FALSE(menu->readyToTransition);
-  EXPECT_EQ(GameStatusManager::Instance->nextGameStatus, GameStatus::MainMenu);
-}
-
 // The game's assets with one stage's scene taken away: the rest of the tree
 // is linked in, so the menu and its stages load as they ship.
 class HiddenStageAssets {
@@ -289,6 +259,35 @@ class HiddenStageAssets {
   testsupport::TempFolder folder_;
   std::string game_;
 };
+
+TEST_F(MainMenuTest, AStageWithoutItsSceneIsRefusedWithAMessage) {
+  constexpr int missing = 4;
+  const HiddenStageAssets hide(missing);
+  ASSERT_FALSE(StagePanelController::StageSceneExists(missing));
+  save->clearStage[static_cast<std::size_t>(missing - 1)] = true;
+  OpenMenu();
+  EXPECT_TRUE(Panel(missing).locked);
+  EXPECT_TRUE(Panel(missing).button->interactable) << "its press says why it cannot start";
+  menu->SelectPanel(0);
+  menu->SelectPanel(missing);
+  EXPECT_FALSE(Panel(missing).selected);
+  EXPECT_FALSE(Panel(0).selected);
+  EXPECT_EQ(Info().stageIndex, -1);
+  EXPECT_FALSE(CoverOn());
+  EXPECT_TRUE(capture.Contains("has no scene", log::Level::Warning));
+  capture.Clear();
+  // Asked for directly, it is refused the same way.
+  menu->TransitionToStage(missing);
+  EXPECT_FALSE(CoverOn());
+  EXPECT_TRUE(capture.Contains("has no scene", log::Level::Warning));
+  ASSERT_NE(menu->missingStageMessage.Get(), nullptr);
+  EXPECT_TRUE(menu->missingStageMessage->ActiveSelf());
+  StepUntil([] { return false; }, 200);
+  EXPECT_FALSE(menu->missingStageMessage->ActiveSelf()) << "the message goes after a while";
+  EXPECT_FALSE(menu->readyToTransition);
+  EXPECT_EQ(GameStatusManager::Instance->nextGameStatus, GameStatus::MainMenu);
+}
+
 
 TEST_F(MainMenuTest, EveryPanelFollowsTheRecordAndAMissingSceneLocksItsPanelWithAMessage) {
   // Stage 2's scene is taken away while the record has opened it; stages
