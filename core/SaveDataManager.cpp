@@ -151,17 +151,8 @@ bool SaveDataManager::Load() {
     log::Warningf("save file %s: %s; going on with the settings in force", file.c_str(), error.c_str());
     return false;
   }
-  std::vector<std::uint8_t> plain;
-  Json stored;
-  bool sound = Decrypt(enciphered, plain, &error);
-  if (sound) {
-    const std::string text(plain.begin(), plain.end());
-    sound = ParseJson(text, stored, &error);
-    if (sound && !stored.is_object()) {
-      sound = false;
-      error = std::string("the record is ") + JsonKind(stored) + ", not an object";
-    }
-  }
+  SaveData stored;
+  const bool sound = DecodeRecord(enciphered, stored, &error);
   if (!sound) {
     std::string aside;
     std::string moveError;
@@ -175,7 +166,23 @@ bool SaveDataManager::Load() {
     }
     return false;
   }
-  savedata = SaveData::FromJson(stored, NewRecord());
+  savedata = stored;
+  return true;
+}
+
+bool SaveDataManager::DecodeRecord(const std::vector<std::uint8_t>& _encryptedData, SaveData& _out,
+                                   std::string* _error) const {
+  std::vector<std::uint8_t> plain;
+  if (!Decrypt(_encryptedData, plain, _error)) return false;
+  Json stored;
+  if (!ParseJson(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()), stored, _error)) {
+    return false;
+  }
+  if (!stored.is_object()) {
+    if (_error != nullptr) *_error = std::string("the record is ") + JsonKind(stored) + ", not an object";
+    return false;
+  }
+  _out = SaveData::FromJson(stored, NewRecord());
   return true;
 }
 
