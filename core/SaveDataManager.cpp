@@ -5,6 +5,7 @@
 #include "platform/files/Assets.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/files/Files.h"
+#include "platform/files/Limits.h"
 #include "platform/files/Log.h"
 #include "platform/files/Storage.h"
 #include "platform/files/SystemLanguage.h"
@@ -146,13 +147,16 @@ bool SaveDataManager::Load() {
   }
   std::vector<std::uint8_t> enciphered;
   std::string error;
-  if (!files::ReadBytes(file, enciphered, &error)) {
+  // A file far larger than any record is not ours: it is refused before it
+  // is read, and set aside as damaged like any other that holds no record.
+  bool tooLarge = false;
+  if (!files::ReadBytes(file, enciphered, &error, limits::kMaxSaveFileBytes, &tooLarge) && !tooLarge) {
     // Unreadable is not damaged: the file may well be sound, so it stays put.
     log::Warningf("save file %s: %s; going on with the settings in force", file.c_str(), error.c_str());
     return false;
   }
   SaveData stored;
-  const bool sound = DecodeRecord(enciphered, stored, &error);
+  const bool sound = !tooLarge && DecodeRecord(enciphered, stored, &error);
   if (!sound) {
     std::string aside;
     std::string moveError;
