@@ -12,6 +12,7 @@
 #include "platform/files/Assets.h"
 #include "platform/files/Storage.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/EngineSystems.h"
 #include "platform/scene/SceneManager.h"
 
 #include <unistd.h>
@@ -48,11 +49,14 @@ inline const std::filesystem::path& ScratchAssets() {
   return root;
 }
 
-/// Loads `text` as a scene in a new engine and steps it.
+/// Loads `text` as a scene in a new engine with the standard systems and
+/// steps it.
 inline void RunScene(std::string_view text) {
   ScratchAssets();
   log::Capture quiet;
+  // The systems the programs add (physics, navigation, sound), headless.
   Engine engine;
+  AddStandardSystems(engine);
   engine.Scenes().SetWaitForLoads(true);
   if (engine.Scenes().LoadFromText("Fuzz", text) != nullptr) {
     for (int frame = 0; frame < 3; ++frame) engine.Step(1.0f / 60.0f);
