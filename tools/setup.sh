@@ -15,7 +15,7 @@ packages=(
   libharfbuzz-dev libfreetype-dev libharfbuzz-bin fonts-noto-core fonts-noto-cjk
   libopenal-dev libsndfile1-dev
   python3
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()
