@@ -28,10 +28,11 @@ constexpr int kMaxJsonDepth = 128;
 /// Most elements of one JSON array. The longest real ones are heightfields
 /// of about 20,000 samples.
 constexpr std::size_t kMaxJsonElements = std::size_t{1} << 20;
-/// Most members of one JSON object. Real objects have a few dozen; the
+/// Most members of one JSON object. Real objects have at most 18; the
 /// key-ordered objects look each new key up among the ones before it, so
-/// 100,000 members would take minutes to read.
-constexpr std::size_t kMaxJsonMembers = 4096;
+/// one of 1,000,000 members took minutes to read, and a whole data file of
+/// objects of 4,096 members five seconds (of 256: half a second).
+constexpr std::size_t kMaxJsonMembers = 256;
 /// Longest string (or key) in a JSON file, in bytes: names, paths, texts.
 constexpr std::size_t kMaxJsonStringBytes = std::size_t{64} << 10;
 

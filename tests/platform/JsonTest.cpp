@@ -76,7 +76,7 @@ TEST(Json, ValuesPastTheSizeLimitsAreRefusedByTheirPath) {
        "at objects[1].heights: an array of more than"},
       {"most members", "[" + members(limits::kMaxJsonMembers) + "]", nullptr},
       {"object with too many members", "[" + members(limits::kMaxJsonMembers + 1) + "]",
-       "at [0]: an object of more than 4096 members"},
+       "at [0]: an object of more than 256 members"},
       {"longest string", "{\"name\":\"" + std::string(s, 'x') + "\"}", nullptr},
       {"string too long", "{\"objects\":[{\"name\":\"" + std::string(s + 1, 'x') + "\"}]}",
        "at objects[0].name: a string of more than"},
