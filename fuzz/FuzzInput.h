@@ -1,6 +1,6 @@
-// What every harness shares: the input as text, and quiet logging (a broken
-// input is expected to log; printing each line would slow the fuzzer down to
-// the terminal's speed).
+// What every harness shares: the input as text. Harnesses whose loaders log
+// switch the echo off (a broken input is expected to log; printing each line
+// would slow the fuzzer down to the terminal's speed).
 #pragma once
 
 #include "platform/files/Log.h"

@@ -17,6 +17,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +45,12 @@ inline const std::filesystem::path& ScratchAssets() {
     }
     assets::SetRoot(assetsRoot.string());
     storage::SetPersistentDataPath((scratch / "data").string());
+    // Gone with the run (the links only: the real assets stay).
+    static const fs::path removeAtExit = scratch;
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(removeAtExit, ec);
+    });
     return assetsRoot;
   }();
   return root;
