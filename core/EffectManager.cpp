@@ -3,6 +3,7 @@
 #include "core/EffectManager.h"
 
 #include "core/SystemManager.h"
+#include "platform/files/Limits.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
@@ -34,6 +35,16 @@ void EffectManager::Fields(FieldVisitor& v) {
   v("effectObjects", effectObjects);
   v("currentEffectIndex", currentEffectIndex);
   v("prePauseIngame", prePauseIngame);
+}
+
+void EffectManager::CheckFields(std::vector<std::string>& _faults) const {
+  for (std::size_t kind = 0; kind < effectTemplete.size(); ++kind) {
+    const int count = effectTemplete[kind].limitEffect;
+    if (count > limits::kMaxEffectPool) {
+      _faults.push_back("field \"effectTemplete[" + std::to_string(kind) + "].limitEffect\": at most " +
+                        std::to_string(limits::kMaxEffectPool) + " copies of one effect, got " + std::to_string(count));
+    }
+  }
 }
 
 // The rings are made on waking, before any first frame of the scene, so that

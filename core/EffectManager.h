@@ -42,6 +42,7 @@ class EffectManager : public Component {
   ~EffectManager() override;
 
   void Fields(FieldVisitor& v) override;
+  void CheckFields(std::vector<std::string>& _faults) const override;
   void Awake() override;
   void OnDestroy() override;
   void Update() override;

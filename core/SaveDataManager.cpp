@@ -5,6 +5,7 @@
 #include "platform/files/Assets.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/files/Files.h"
+#include "platform/files/Limits.h"
 #include "platform/files/Log.h"
 #include "platform/files/Storage.h"
 #include "platform/files/SystemLanguage.h"
@@ -146,22 +147,16 @@ bool SaveDataManager::Load() {
   }
   std::vector<std::uint8_t> enciphered;
   std::string error;
-  if (!files::ReadBytes(file, enciphered, &error)) {
+  // A file far larger than any record is not ours: it is refused before it
+  // is read, and set aside as damaged like any other that holds no record.
+  bool tooLarge = false;
+  if (!files::ReadBytes(file, enciphered, &error, limits::kMaxSaveFileBytes, &tooLarge) && !tooLarge) {
     // Unreadable is not damaged: the file may well be sound, so it stays put.
     log::Warningf("save file %s: %s; going on with the settings in force", file.c_str(), error.c_str());
     return false;
   }
-  std::vector<std::uint8_t> plain;
-  Json stored;
-  bool sound = Decrypt(enciphered, plain, &error);
-  if (sound) {
-    const std::string text(plain.begin(), plain.end());
-    sound = ParseJson(text, stored, &error);
-    if (sound && !stored.is_object()) {
-      sound = false;
-      error = std::string("the record is ") + JsonKind(stored) + ", not an object";
-    }
-  }
+  SaveData stored;
+  const bool sound = !tooLarge && DecodeRecord(enciphered, stored, &error);
   if (!sound) {
     std::string aside;
     std::string moveError;
@@ -175,7 +170,23 @@ bool SaveDataManager::Load() {
     }
     return false;
   }
-  savedata = SaveData::FromJson(stored, NewRecord());
+  savedata = stored;
+  return true;
+}
+
+bool SaveDataManager::DecodeRecord(const std::vector<std::uint8_t>& _encryptedData, SaveData& _out,
+                                   std::string* _error) const {
+  std::vector<std::uint8_t> plain;
+  if (!Decrypt(_encryptedData, plain, _error)) return false;
+  Json stored;
+  if (!ParseJson(std::string_view(reinterpret_cast<const char*>(plain.data()), plain.size()), stored, _error)) {
+    return false;
+  }
+  if (!stored.is_object()) {
+    if (_error != nullptr) *_error = std::string("the record is ") + JsonKind(stored) + ", not an object";
+    return false;
+  }
+  _out = SaveData::FromJson(stored, NewRecord());
   return true;
 }
 

@@ -76,6 +76,11 @@ class SaveDataManager : public Component, public RunReporter {
   /// Deciphers; false for a wrong key, a damaged file or unset texts.
   [[nodiscard]] bool Decrypt(const std::vector<std::uint8_t>& _encryptedData, std::vector<std::uint8_t>& _out,
                              std::string* _error) const;
+  /// The record in a save file's bytes, read over a new record: false, with
+  /// the reason, when they cannot be deciphered or hold no record object
+  /// (`_out` is then untouched).
+  [[nodiscard]] bool DecodeRecord(const std::vector<std::uint8_t>& _encryptedData, SaveData& _out,
+                                  std::string* _error) const;
   /// Sets up a cipher of the manager's sizes with these texts.
   void SetAesParams(crypto::AesCipher& _aes, const std::string& _key, const std::string& _iv) const;
 

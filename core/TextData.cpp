@@ -1,5 +1,8 @@
 #include "core/TextData.h"
 
+#include "platform/files/Limits.h"
+
+#include <algorithm>
 #include <charconv>
 
 namespace pasture {
@@ -72,7 +75,17 @@ std::string Quoted(std::string_view s) {
 std::vector<TextData> ParseTextResource(std::string_view _text, std::string_view _resourceName,
                                         std::vector<std::string>& _errors) {
   if (_text.starts_with("\xEF\xBB\xBF")) _text.remove_prefix(3);
+  // Counted before anything is kept: a resource of a million line feeds
+  // would otherwise make a million entries and a million messages.
+  const auto lineCount = static_cast<std::size_t>(std::count(_text.begin(), _text.end(), '\n')) + 1;
+  if (lineCount > limits::kMaxTextEntries) {
+    _errors.push_back("text resource " + std::string(_resourceName) + ": more than " +
+                      std::to_string(limits::kMaxTextEntries) + " lines (" + std::to_string(lineCount) +
+                      "); the language has no texts");
+    return {};
+  }
   std::vector<std::string_view> lines;
+  lines.reserve(lineCount);
   std::size_t start = 0;
   while (true) {
     const std::size_t end = _text.find('\n', start);
@@ -95,14 +108,20 @@ std::vector<TextData> ParseTextResource(std::string_view _text, std::string_view
     }
     std::string why;
     TextData entry;
-    if (line.empty()) {
+    if (line.size() > limits::kMaxTextEntryBytes) {
+      why = "the line is longer than " + std::to_string(limits::kMaxTextEntryBytes) + " bytes";
+    } else if (line.empty()) {
       why = j + 1 == lines.size() ? "the line is empty (the resource ends with a line feed)" : "the line is empty";
     } else if (count < 3) {
       why = "needs three fields separated by tabs (font index, font size, text), found " + std::to_string(count);
     } else if (!ParseWhole(fields[0], entry.fontIndex)) {
       why = "the font index " + Quoted(fields[0]) + " is not a whole number";
+    } else if (entry.fontIndex < 0) {
+      why = "the font index " + Quoted(fields[0]) + " is below 0";
     } else if (!ParseWhole(fields[1], entry.fontSize)) {
       why = "the font size " + Quoted(fields[1]) + " is not a whole number";
+    } else if (entry.fontSize < 1 || entry.fontSize > limits::kMaxFontSize) {
+      why = "the font size " + Quoted(fields[1]) + " is outside 1 to " + std::to_string(limits::kMaxFontSize);
     } else if (!IsUtf8(fields[2])) {
       why = "the text is not valid UTF-8";
     }

@@ -3,6 +3,7 @@
 #include "herding/ObjectController.h"
 
 #include "common/Quat.h"
+#include "platform/files/Limits.h"
 #include "core/SystemManager.h"
 #include "core/MathHelper.h"
 #include "herding/SheepManager.h"
@@ -36,6 +37,13 @@ float RateFor60Frame(float _dt) {
 }
 
 }  // namespace
+
+void ObjectController::CheckFields(std::vector<std::string>& _faults) const {
+  if (pathTempleteCount > limits::kMaxPathPool) {
+    _faults.push_back("field \"pathTempleteCount\": at most " + std::to_string(limits::kMaxPathPool) +
+                      " points, got " + std::to_string(pathTempleteCount));
+  }
+}
 
 void ObjectController::Fields(FieldVisitor& v) {
   v("rotationlimit", rotationlimit);

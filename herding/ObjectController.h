@@ -93,6 +93,7 @@ class ObjectController : public Component {
   ObjectType objectType = ObjectType::Sheep;
 
   void Fields(FieldVisitor& v) override;
+  void CheckFields(std::vector<std::string>& _faults) const override;
   /// A plain actor sets itself up; actor kinds run their own start, which
   /// calls SetUpObject first.
   void Start() override { SetUpObject(); }

@@ -3,6 +3,7 @@
 #include "herding/SheepController.h"
 
 #include "common/Quat.h"
+#include "platform/files/Limits.h"
 #include "core/SEName.h"
 #include "core/SoundManager.h"
 #include "core/SystemManager.h"
@@ -64,6 +65,14 @@ int PropertyEmissivePower() {
 }
 
 }  // namespace
+
+void SheepController::CheckFields(std::vector<std::string>& _faults) const {
+  ObjectController::CheckFields(_faults);
+  if (childLimit > limits::kMaxFollowers) {
+    _faults.push_back("field \"childLimit\": at most " + std::to_string(limits::kMaxFollowers) +
+                      " followers, got " + std::to_string(childLimit));
+  }
+}
 
 void SheepController::Fields(FieldVisitor& v) {
   ObjectController::Fields(v);

@@ -100,6 +100,7 @@ class SheepController : public ObjectController {
   ObjectRef holdedTransform;
 
   void Fields(FieldVisitor& v) override;
+  void CheckFields(std::vector<std::string>& _faults) const override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;

@@ -1,6 +1,7 @@
 #include "rendering/ActiveWaterSurfaceController.h"
 
 #include "core/SystemManager.h"
+#include "platform/files/Limits.h"
 #include "platform/files/Log.h"
 #include "platform/render/Render.h"
 #include "platform/render/Renderer.h"
@@ -22,6 +23,13 @@ namespace {
 // Never culled: the quads are placed in the input camera's own little world.
 constexpr float kInputBoundsSide = 100000000.0f;
 }  // namespace
+
+void ActiveWaterSurfaceController::CheckFields(std::vector<std::string>& _faults) const {
+  if (inputCapacity > limits::kMaxWaveInputs) {
+    _faults.push_back("field \"inputCapacity\": at most " + std::to_string(limits::kMaxWaveInputs) +
+                      " actors a frame, got " + std::to_string(inputCapacity));
+  }
+}
 
 void ActiveWaterSurfaceController::Fields(FieldVisitor& v) {
   v("mat_GenerateWave", generateWaveName);

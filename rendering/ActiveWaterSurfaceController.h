@@ -76,6 +76,7 @@ class ActiveWaterSurfaceController : public WaterSurfaceLook {
   static MeshData BuildSurfaceGrid(int _resolution);
 
   void Fields(FieldVisitor& v) override;
+  void CheckFields(std::vector<std::string>& _faults) const override;
   void OnLoaded() override;
   void Start() override;
   void Update() override;

@@ -16,6 +16,7 @@ packages=(
   libopenal-dev libsndfile1-dev
   libimgui-dev
   python3
+  clang libclang-rt-14-dev llvm
 )
 
 missing=()

@@ -23,7 +23,9 @@ void SetGeneratedRoot(std::string root);
 /// `GeneratedRoot()/relative`.
 std::string GeneratedPath(std::string_view relative);
 
-/// Reads a whole file; on failure returns false with the reason in `error`.
+/// Reads a whole data file; on failure returns false with the reason in
+/// `error`. A file of more than limits::kMaxDataFileBytes, or anything but a
+/// regular file, is refused before any of it is read.
 bool ReadFile(const std::string& path, std::string& out, std::string* error);
 
 }  // namespace pasture::assets

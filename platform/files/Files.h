@@ -17,8 +17,11 @@ bool Exists(const std::string& path);
 [[nodiscard]] bool CreateFolders(const std::string& path, std::string* error);
 
 /// Reads the whole file, exactly its length in bytes. Anything but a regular
-/// file (a FIFO, a device, a folder) is refused at once, never waited on.
-[[nodiscard]] bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error);
+/// file (a FIFO, a device, a folder) is refused at once, never waited on; so
+/// is a file of more than `maxBytes`, before any of it is read (`tooLarge`,
+/// when given, then says so).
+[[nodiscard]] bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error,
+                             std::size_t maxBytes = SIZE_MAX, bool* tooLarge = nullptr);
 
 /// Replaces `path` with `bytes`: they go to a temporary file in the same
 /// folder, which is flushed to disk and then renamed over `path`. A failure

@@ -16,8 +16,12 @@ namespace pasture {
 
 using Json = nlohmann::ordered_json;
 
-/// Parses `text`; on failure returns false and puts the reason (with line and
-/// column, or limits::kMaxJsonDepth passed) in `error`. Never throws.
+/// Parses `text`; on failure returns false and puts the reason in `error`:
+/// the line and column of a syntax error, or the limit passed (the text's
+/// size, limits::kMaxJsonDepth, kMaxJsonElements, kMaxJsonMembers or
+/// kMaxJsonStringBytes) and the path of the value past it
+/// ("at objects[3].components[0].heights").
+/// Never throws.
 bool ParseJson(std::string_view text, Json& out, std::string* error);
 
 /// The value as text (`indent` < 0: compact, as a record is stored). Never

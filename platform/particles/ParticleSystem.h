@@ -57,6 +57,8 @@
 #include "platform/render/Render.h"
 
 #include <array>
+#include "platform/files/Limits.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -71,9 +73,9 @@ namespace particles {
 /// Keys a curve or a gradient may hold.
 inline constexpr int kMaxKeys = 8;
 /// Particles one emitter may hold.
-inline constexpr int kMaxParticlesPerEmitter = 4096;
+inline constexpr int kMaxParticlesPerEmitter = limits::kMaxParticlesPerEmitter;
 /// Emitters one effect may hold.
-inline constexpr int kMaxEmitters = 8;
+inline constexpr int kMaxEmitters = limits::kMaxEmitters;
 
 struct FloatRange {
   float min = 0.0f;

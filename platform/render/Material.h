@@ -43,6 +43,7 @@
 #include "common/Mat4.h"
 #include "common/Rgba.h"
 #include "common/Vec.h"
+#include "platform/files/Limits.h"
 #include "platform/render/RenderTexture.h"
 
 #include <cstdint>
@@ -163,7 +164,7 @@ class Material {
   std::vector<Vec4> GetVectorArray(std::string_view property) const;
   bool HasProperty(std::string_view property) const;
 
-  static constexpr std::size_t kMaxArrayLength = 64;
+  static constexpr std::size_t kMaxArrayLength = limits::kMaxMaterialArrayLength;
 
   struct Property {
     int id = -1;

@@ -52,6 +52,13 @@ class Component {
   /// Declared fields (scene data, cloning, state dumps). Defaults come from
   /// the constructor; derived classes call their base's Fields first.
   virtual void Fields(FieldVisitor&) {}
+  /// Faults of field values that their types alone do not catch: a count
+  /// that would make a million objects, a size past a limit of
+  /// platform/files/Limits.h. One line each, as `field "name": what`; the
+  /// scene loader reports each as it does a field of the wrong kind, naming
+  /// file, object and component, and the scene is not loaded. Called after
+  /// the fields are read, before anything wakes.
+  virtual void CheckFields(std::vector<std::string>& /*faults*/) const {}
   /// Methods that animation events and bound buttons may call by name.
   virtual void Methods(MethodVisitor&) {}
   /// The frame profile's slot that this component's frame calls are charged

@@ -5,6 +5,7 @@
 
 #include "core/SystemManager.h"
 #include "platform/files/Assets.h"
+#include "platform/files/Limits.h"
 #include "platform/scene/Engine.h"
 #include "platform/files/Log.h"
 #include "platform/scene/Object.h"
@@ -252,6 +253,37 @@ TEST_F(EffectManagerTest, KindsWithoutCopiesShowNothing) {
     engine.Step(kDt);
   }
   EXPECT_TRUE(capture.Errors().empty()) << testing::PrintToString(capture.Errors());
+}
+
+// A ring is copies of a whole template made when the scene starts: one of a
+// million would run for minutes. A ring past the limit refuses the scene at
+// once, with one message naming the manager and the template's field; one
+// at the limit is made.
+TEST_F(EffectManagerTest, RingsPastThePoolLimitRefuseTheScene) {
+  struct Case {
+    std::vector<int> limits;
+    const char* fault;  // null: loads
+  };
+  const Case cases[] = {
+      {{limits::kMaxEffectPool, 3, 3, 3, 3}, nullptr},
+      {{10, 3, limits::kMaxEffectPool + 1, 3, 3}, "field \"effectTemplete[2].limitEffect\": at most 256 copies"},
+      {{10, 1000000, 3, 3, 3}, "field \"effectTemplete[1].limitEffect\": at most 256 copies of one effect, got 1000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limits[1]);
+    capture.Clear();
+    EffectManager* m = Load(c.limits);
+    if (c.fault == nullptr) {
+      ASSERT_NE(m, nullptr) << testing::PrintToString(capture.Errors());
+      EXPECT_EQ(m->effectObjects[0].size(), static_cast<std::size_t>(limits::kMaxEffectPool));
+      continue;
+    }
+    EXPECT_EQ(m, nullptr);
+    const auto errors = capture.Errors();
+    ASSERT_EQ(errors.size(), 2u) << testing::PrintToString(errors);  // the fault, then "not loaded"
+    EXPECT_NE(errors[0].find("object \"Effects\": component EffectManager: "), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(c.fault), std::string::npos) << errors[0];
+  }
 }
 
 TEST_F(EffectManagerTest, TheManagerGoesWithItsScene) {

@@ -9,6 +9,7 @@
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
 #include "platform/files/Json.h"
+#include "platform/files/Limits.h"
 #include "platform/files/Log.h"
 #include "platform/scene/Object.h"
 #include "platform/files/Storage.h"
@@ -93,6 +94,12 @@ TEST(TextResource, MalformedLineNamesItselfAndReadsEmpty) {
       {"empty line", "0\t32\tfirst\n\n0\t32\tthird", 2},
       {"line feed at the end", "0\t32\tfirst\n0\t32\tsecond\n", 3},
       {"text not UTF-8", "0\t32\tfirst\n0\t32\tbad \xC3(\n0\t32\tthird", 2},
+      // A size the glyph atlas cannot hold, or no size at all.
+      {"negative font size", "0\t32\tfirst\n0\t-32\tsecond\n0\t32\tthird", 2},
+      {"font size of nothing", "0\t32\tfirst\n0\t0\tsecond\n0\t32\tthird", 2},
+      {"font size past the limit", "0\t32\tfirst\n0\t" + std::to_string(limits::kMaxFontSize + 1) + "\tsecond\n0\t32\tthird", 2},
+      {"negative font index", "0\t32\tfirst\n-1\t32\tsecond\n0\t32\tthird", 2},
+      {"text too long", "0\t32\tfirst\n0\t32\t" + std::string(limits::kMaxTextEntryBytes + 1, 'x') + "\n0\t32\tthird", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -105,6 +112,29 @@ TEST(TextResource, MalformedLineNamesItselfAndReadsEmpty) {
     EXPECT_EQ(entries[c.badLine - 1].fontSize, 32) << "an empty new entry";
     EXPECT_EQ(entries[0].text, "first");
     EXPECT_EQ(entries[1].text, c.badLine == 2 ? "" : "second");
+  }
+}
+
+// A resource of more lines than any language needs is refused whole, with
+// one message, before a table of millions of entries is made; one at the
+// limit reads.
+TEST(TextResource, TooManyLinesAreRefusedWithOneMessage) {
+  auto resource = [](std::size_t lines) {
+    std::string text;
+    for (std::size_t i = 0; i < lines; ++i) text += i == 0 ? "0\t32\tx" : "\n0\t32\tx";
+    return text;
+  };
+  std::vector<std::string> errors;
+  EXPECT_EQ(ParseTextResource(resource(limits::kMaxTextEntries), "text/Test.txt", errors).size(),
+            limits::kMaxTextEntries);
+  EXPECT_TRUE(errors.empty());
+  for (const std::string& text : {resource(limits::kMaxTextEntries + 1), std::string(1000000, '\n')}) {
+    errors.clear();
+    EXPECT_TRUE(ParseTextResource(text, "text/Test.txt", errors).empty());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("text/Test.txt: more than " + std::to_string(limits::kMaxTextEntries) + " lines"),
+              std::string::npos)
+        << errors[0];
   }
 }
 

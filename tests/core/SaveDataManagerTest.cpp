@@ -2,6 +2,7 @@
 // key texts' padding, the first start's language, damaged and partial files,
 // and saves that fail half-way.
 #include "core/SaveDataManager.h"
+#include "platform/files/Limits.h"
 
 #include "platform/files/Assets.h"
 #include "platform/scene/Engine.h"
@@ -181,6 +182,8 @@ TEST_F(SaveDataManagerTest, DamagedFileIsKeptAsideAndTheDefaultsStay) {
       {"sound cipher, not UTF-8", cipherOf("{\"graphicLevel\":1,\"x\":\"\xff\xfe\"}")},
       {"sound cipher, a NUL after the record", cipherOf(record + std::string(1, '\0') + "junk")},
       {"sound cipher, a NUL ending the record", cipherOf(record + std::string(1, '\0'))},
+      {"sound cipher, far larger than a record",
+       cipherOf(record.substr(0, record.size() - 1) + ",\"pad\":\"" + std::string(limits::kMaxSaveFileBytes, 'x') + "\"}")},
   };
   std::filesystem::create_directories(folder.Path() + "/SaveData");
   int n = 0;

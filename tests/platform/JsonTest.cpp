@@ -50,5 +50,54 @@ TEST(Json, NestingPastTheLimitIsRefusedWithoutRecursing) {
   }
 }
 
+// Each limit of a JSON text, just inside and just past it; a refusal names the
+// place of the value by its path, so that the file's author can find it.
+TEST(Json, ValuesPastTheSizeLimitsAreRefusedByTheirPath) {
+  const std::size_t n = limits::kMaxJsonElements;
+  const std::size_t s = limits::kMaxJsonStringBytes;
+  auto numbers = [](std::size_t count) {
+    std::string t = "[";
+    for (std::size_t i = 0; i < count; ++i) t += i == 0 ? "0" : ",0";
+    return t + "]";
+  };
+  auto members = [](std::size_t count) {
+    std::string t = "{";
+    for (std::size_t i = 0; i < count; ++i) t += (i == 0 ? "\"" : ",\"") + std::to_string(i) + "\":0";
+    return t + "}";
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* fault;  // null: parses
+  };
+  const Case cases[] = {
+      {"longest array", "{\"a\":" + numbers(n) + "}", nullptr},
+      {"array too long", "{\"objects\":[{},{\"heights\":" + numbers(n + 1) + "}]}",
+       "at objects[1].heights: an array of more than"},
+      {"most members", "[" + members(limits::kMaxJsonMembers) + "]", nullptr},
+      {"object with too many members", "[" + members(limits::kMaxJsonMembers + 1) + "]",
+       "at [0]: an object of more than 256 members"},
+      {"longest string", "{\"name\":\"" + std::string(s, 'x') + "\"}", nullptr},
+      {"string too long", "{\"objects\":[{\"name\":\"" + std::string(s + 1, 'x') + "\"}]}",
+       "at objects[0].name: a string of more than"},
+      {"string too long in an array", "[1,\"" + std::string(s + 1, 'x') + "\"]", "at [1]: a string of more than"},
+      {"key too long", "{\"" + std::string(s + 1, 'k') + "\":1}", "at the top level: a key of more than"},
+      {"text too long", std::string(limits::kMaxDataFileBytes + 1, ' '), "a data file may hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Json value;
+    std::string why;
+    const bool parsed = ParseJson(c.text, value, &why);
+    if (c.fault == nullptr) {
+      EXPECT_TRUE(parsed) << why;
+    } else {
+      EXPECT_FALSE(parsed);
+      EXPECT_NE(why.find(c.fault), std::string::npos) << why;
+      EXPECT_TRUE(value.is_null()) << "nothing of a refused text is kept";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pasture

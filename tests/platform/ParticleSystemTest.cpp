@@ -324,6 +324,10 @@ TEST_F(ParticleSystemTest, BrokenDefinitionsAreRefusedWithTheFieldAndTheReason) 
       {R"({"emitters": [{"startColor": "red", )" + emitter + "}]}", "a colour is"},
       {R"({"emitters": [{"sizeOverLifetime": [[0.5, 1], [0.2, 1]], )" + emitter + "}]}", "must not go back"},
       {R"({"emitters": [{"queue": 2000, )" + emitter + "}]}", "transparent queue"},
+      {R"({"emitters": [{"queue": 100000, )" + emitter + "}]}", "and at most 5000"},
+      // Whole numbers past an int would wrap round to a plausible one (3000, 1).
+      {R"({"emitters": [{"queue": 4294970296, )" + emitter + "}]}", "emitters[0].queue: expected a whole number within the int range"},
+      {R"({"emitters": [{"bursts": [{"count": [0, 4294967297]}]}]})", "count[1]: expected a whole number within the int range"},
       {R"({"emitters": [{"depthPull": -1, )" + emitter + "}]}", "depthPull"},
       {R"({"emitters": [{"colour": "#ffffff", )" + emitter + "}]}", "emitters[0].colour: unknown field"},
       {R"({"duration": 1, "emitters": [{"bursts": [{"time": 2, "count": 1}]}]})", "never fires"},

@@ -319,12 +319,26 @@ TEST(RenderData, MaterialAssetsParseAndReportTheirFaults) {
                          Broken{R"({"passes": [{"shader": "Lit", "blend": "glow"}]})", "blend"},
                          Broken{R"({"shader": "Lit", "properties": {"_C": [1]}})", "_C"},
                          Broken{R"({"shader": "Lit", "properties": {"w": {"floats": ["a"]}}})", "floats"},
-                         Broken{R"({"queue": "late", "shader": "Lit"})", "queue"}}) {
+                         Broken{R"({"queue": "late", "shader": "Lit"})", "queue"},
+                         // Numbers past what the shader's types hold, and lists past the limit.
+                         Broken{R"({"queue": 4294967296, "shader": "Lit"})", "queue: expected a whole number from 0 to"},
+                         Broken{R"({"queue": -1, "shader": "Lit"})", "queue: expected a whole number from 0 to"},
+                         Broken{R"({"shader": "Lit", "properties": {"_Power": 1e39}})", "_Power: expected a number within the float range"},
+                         Broken{R"({"shader": "Lit", "properties": {"_Color": [1, 1e39, 0]}})", "_Color"},
+                         Broken{R"({"shader": "Lit", "properties": {"n": {"int": 3000000000}}})", "n.int"},
+                         Broken{R"({"shader": "Lit", "properties": {"w": {"floats": [1e39]}}})", "w.floats"},
+                         Broken{R"({"shader": "Lit", "properties": {"v": {"vectors": [[1, 2, 1e39, 4]]}}})", "v.vectors"},
+                         Broken{R"({"shader": "Lit", "passes": [{"shader": "Lit", "offset": [1e39, 0]}]})", "passes"}}) {
     Material x;
     std::string why;
     EXPECT_FALSE(Material::Parse(b.text, x, &why)) << b.text;
     EXPECT_NE(why.find(b.mentions), std::string::npos) << why;
   }
+  std::string longList = R"({"shader": "Lit", "properties": {"w": {"floats": [0)";
+  for (std::size_t i = 0; i < Material::kMaxArrayLength; ++i) longList += ",0";
+  std::string why;
+  EXPECT_FALSE(Material::Parse(longList + "]}}}", m, &why));
+  EXPECT_NE(why.find("w.floats: expected a list of at most 64 numbers"), std::string::npos) << why;
 }
 
 TEST(RenderData, RenderersGetTheirOwnMaterialCopies) {

@@ -3,6 +3,7 @@
 #include "platform/files/Assets.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "platform/scene/Engine.h"
+#include "platform/files/Limits.h"
 #include "platform/files/Log.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneManager.h"
@@ -37,6 +38,7 @@ class Probe : public Component {
   bool flag = false;
   Mood mood = Mood::Calm;
   Vec3 offset{0.0f};
+  Vec2i cell{0, 0};
   Rgba tint;
   Range range;
   std::vector<float> weights;
@@ -52,6 +54,7 @@ class Probe : public Component {
     v("flag", flag);
     v("mood", mood);
     v("offset", offset);
+    v("cell", cell);
     v("tint", tint);
     v("range", range);
     v("weights", weights);
@@ -197,9 +200,15 @@ TEST_F(SceneLoadTest, KeptAliveObjectsSurviveSingleLoads) {
   EXPECT_NE(engine.FindObject("Boot"), nullptr);
 }
 
+std::string ManyObjects(std::size_t count) {
+  std::string text = R"({"objects": [)";
+  for (std::size_t i = 0; i < count; ++i) text += i == 0 ? "{}" : ",{}";
+  return text + "]}";
+}
+
 struct BrokenCase {
   const char* what;
-  const char* scene;
+  std::string scene;
   const char* message;
   friend void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
 };
@@ -250,6 +259,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "field \"speed\": expected a number within the float range, got 1e+300"},
         BrokenCase{"vector past the float range", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "offset": [0, 1e39, 0]}]}]})",
                    "field \"offset\": expected [x, y, z]"},
+        BrokenCase{"colour past the float range",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "tint": [1, 1e39, 0]}]}]})",
+                   "field \"tint\": expected a colour [r, g, b] or [r, g, b, a] within the float range"},
+        BrokenCase{"cell past the int range",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cell": [3e9, 0]}]}]})",
+                   "field \"cell\": expected whole numbers [x, y]"},
+        BrokenCase{"cell of fractions", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cell": [1.5, 0]}]}]})",
+                   "field \"cell\": expected whole numbers [x, y]"},
+        BrokenCase{"too many objects", ManyObjects(limits::kMaxSceneObjects + 1),
+                   "Broken.json: object \"(unnamed)\": the scene makes more than 65536 objects"},
+        // Five files of a few hundred bytes, each holding ten instances of the
+        // next, ask for 111,111 objects.
+        BrokenCase{"prefabs that multiply", R"({"objects": [{"prefab": "FanA", "name": "A"}]})",
+                   "the scene makes more than 65536 objects (the parts of its prefabs counted)"},
         BrokenCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})",
                    "object \"A\": unknown key \"colour\""},
         BrokenCase{"duplicate id", R"({"objects": [{"id": "x"}, {"id": "x"}]})", "the id \"x\" is used twice"},

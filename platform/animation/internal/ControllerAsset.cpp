@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -117,15 +118,21 @@ bool ParseHexColor(const std::string& s, Vec4& out) {
   return true;
 }
 
+// A number a float holds: a key past that range would pose the object at
+// infinity, and every later transform of it with it.
+bool FloatNumber(const Json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 bool ReadKeyValue(Reader& r, const Json& value, CurveProperty property, const std::string& where, Vec4& out) {
   out = Vec4(0.0f);
   switch (property) {
     case CurveProperty::LocalPosition:
     case CurveProperty::LocalRotation:
     case CurveProperty::LocalScale:
-      if (!value.is_array() || value.size() != 3 || !value[0].is_number() || !value[1].is_number() ||
-          !value[2].is_number()) {
-        return r.Fail(where, "expected [x, y, z]");
+      if (!value.is_array() || value.size() != 3 || !FloatNumber(value[0]) || !FloatNumber(value[1]) ||
+          !FloatNumber(value[2])) {
+        return r.Fail(where, "expected [x, y, z] within the float range");
       }
       out = Vec4(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(), 0.0f);
       return true;
@@ -140,12 +147,12 @@ bool ReadKeyValue(Reader& r, const Json& value, CurveProperty property, const st
       }
       out.w = 1.0f;
       for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number()) return r.Fail(where, "expected [r, g, b, a] of numbers");
+        if (!FloatNumber(value[i])) return r.Fail(where, "expected [r, g, b, a] of numbers within the float range");
         out[static_cast<int>(i)] = value[i].get<float>();
       }
       return true;
     case CurveProperty::Alpha:
-      if (!value.is_number()) return r.Fail(where, "expected a number");
+      if (!FloatNumber(value)) return r.Fail(where, "expected a number within the float range");
       out.x = value.get<float>();
       return true;
     case CurveProperty::Active:
@@ -157,7 +164,7 @@ bool ReadKeyValue(Reader& r, const Json& value, CurveProperty property, const st
         out.x = value.get<bool>() ? 1.0f : 0.0f;
         return true;
       }
-      if (!value.is_number()) return r.Fail(where, "expected a number or true or false");
+      if (!FloatNumber(value)) return r.Fail(where, "expected a number within the float range, or true or false");
       out.x = value.get<float>();
       return true;
   }
@@ -344,7 +351,7 @@ bool ParseParameters(Reader& r, const Json& root, AnimatorController& c) {
         if (!d->is_boolean()) return r.Fail(at, "default: expected true or false");
         def.defaultValue = d->get<bool>() ? 1.0f : 0.0f;
       } else {
-        if (!d->is_number()) return r.Fail(at, "default: expected a number");
+        if (!FloatNumber(*d)) return r.Fail(at, "default: expected a number within the float range");
         def.defaultValue = d->get<float>();
         if (def.type == ParameterType::Int) def.defaultValue = std::round(def.defaultValue);
       }

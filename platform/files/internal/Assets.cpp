@@ -1,11 +1,10 @@
 #include "platform/files/Assets.h"
 
-#include <cerrno>
-#include <cstring>
+#include "platform/files/Files.h"
+#include "platform/files/Limits.h"
+
 #include <filesystem>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 
 namespace pasture::assets {
 namespace {
@@ -78,18 +77,9 @@ std::string Path(std::string_view relative) {
 }
 
 bool ReadFile(const std::string& path, std::string& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error != nullptr) *error = std::string("cannot open: ") + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) {
-    if (error != nullptr) *error = "read failed";
-    return false;
-  }
-  out = std::move(ss).str();
+  std::vector<std::uint8_t> bytes;
+  if (!files::ReadBytes(path, bytes, error, limits::kMaxDataFileBytes)) return false;
+  out.assign(bytes.begin(), bytes.end());
   return true;
 }
 

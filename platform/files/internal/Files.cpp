@@ -67,7 +67,9 @@ bool CreateFolders(const std::string& path, std::string* error) {
   return true;
 }
 
-bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error) {
+bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::string* error, std::size_t maxBytes,
+               bool* tooLarge) {
+  if (tooLarge != nullptr) *tooLarge = false;
   // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return Fail(error, "cannot open " + path, errno);
@@ -80,6 +82,15 @@ bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& out, std::str
   if (!S_ISREG(st.st_mode)) {
     ::close(fd);
     if (error != nullptr) *error = "cannot read " + path + ": not a regular file";
+    return false;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    if (tooLarge != nullptr) *tooLarge = true;
+    if (error != nullptr) {
+      *error = path + " is " + std::to_string(st.st_size) + " bytes, more than the " + std::to_string(maxBytes) +
+               " it may hold";
+    }
     return false;
   }
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <string>
@@ -77,6 +79,12 @@ class Reader {
   }
   bool Int(const Json& j, const std::string& where, int& out) {
     if (!j.is_number_integer()) return Expected(where, "a whole number", j);
+    // Past an int's range the number would wrap round to another one.
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                          : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) return Fail(where, "expected a whole number within the int range, got " + DumpJson(j));
     out = j.get<int>();
     return true;
   }
@@ -96,10 +104,10 @@ class Reader {
   }
   bool IntRange(const Json& j, const std::string& where, int& lo, int& hi) {
     if (j.is_number_integer()) {
-      lo = hi = j.get<int>();
+      if (!Int(j, where, lo)) return false;
+      hi = lo;
     } else if (j.is_array() && j.size() == 2 && j[0].is_number_integer() && j[1].is_number_integer()) {
-      lo = j[0].get<int>();
-      hi = j[1].get<int>();
+      if (!Int(j[0], where + "[0]", lo) || !Int(j[1], where + "[1]", hi)) return false;
     } else {
       return Expected(where, "a whole number or [min, max]", j);
     }
@@ -329,7 +337,10 @@ bool ReadEmitter(Reader& r, const Json& j, const std::string& where, Emitter& e)
   if (!(e.aspect > 0.0f)) return r.Fail(where + ".aspect", "must be above 0");
   if (e.drag < 0.0f) return r.Fail(where + ".drag", "must not be negative");
   if (!(e.depthPull >= 0.0f && e.depthPull <= 10.0f)) return r.Fail(where + ".depthPull", "runs from 0 to 10");
-  if (e.queue <= 2500) return r.Fail(where + ".queue", "particles draw in a transparent queue, above 2500");
+  if (e.queue <= 2500 || e.queue > limits::kMaxRenderQueue) {
+    return r.Fail(where + ".queue", "particles draw in a transparent queue, above 2500 and at most " +
+                                        std::to_string(limits::kMaxRenderQueue));
+  }
   return true;
 }
 

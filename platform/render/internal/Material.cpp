@@ -2,13 +2,17 @@
 
 #include "platform/files/Assets.h"
 #include "platform/files/Json.h"
+#include "platform/files/Limits.h"
 #include "platform/files/Log.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -90,10 +94,24 @@ const std::pair<const char*, DepthTest> kZTest[] = {{"less", DepthTest::Less},
                                                     {"gequal", DepthTest::GreaterEqual},
                                                     {"always", DepthTest::Always}};
 
+// A number a float holds: finite and inside its range (a larger one would
+// reach the shader as infinity).
+bool FloatNumber(const Json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+// A whole number an int holds.
+bool IntNumber(const Json& j) {
+  if (!j.is_number_integer()) return false;
+  if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+  const std::int64_t v = j.get<std::int64_t>();
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 bool Numbers(const Json& j, std::size_t minCount, std::size_t maxCount, float* out) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return false;
   for (std::size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return false;
+    if (!FloatNumber(j[i])) return false;
     out[i] = j[i].get<float>();
   }
   return true;
@@ -291,18 +309,24 @@ bool ParseTypedProperty(const std::string& name, const Json& v, Material& out, s
   const std::string kind = v.begin().key();
   const Json& x = v.begin().value();
   if (kind == "int") {
-    if (!x.is_number_integer()) return fail(where + ".int: expected a whole number");
+    if (!IntNumber(x)) return fail(where + ".int: expected a whole number");
     out.SetInt(name, x.get<int>());
   } else if (kind == "floats") {
-    if (!x.is_array()) return fail(where + ".floats: expected a list of numbers");
+    if (!x.is_array() || x.size() > Material::kMaxArrayLength) {
+      return fail(where + ".floats: expected a list of at most " + std::to_string(Material::kMaxArrayLength) +
+                  " numbers");
+    }
     std::vector<float> list;
     for (const Json& e : x) {
-      if (!e.is_number()) return fail(where + ".floats: expected a list of numbers");
+      if (!FloatNumber(e)) return fail(where + ".floats: expected a list of numbers within the float range");
       list.push_back(e.get<float>());
     }
     out.SetFloatArray(name, list);
   } else if (kind == "vectors") {
-    if (!x.is_array()) return fail(where + ".vectors: expected a list of [x, y, z, w]");
+    if (!x.is_array() || x.size() > Material::kMaxArrayLength) {
+      return fail(where + ".vectors: expected a list of at most " + std::to_string(Material::kMaxArrayLength) +
+                  " [x, y, z, w]");
+    }
     std::vector<Vec4> list;
     for (const Json& e : x) {
       float q[4] = {};
@@ -325,6 +349,10 @@ bool ParseTypedProperty(const std::string& name, const Json& v, Material& out, s
 }
 
 bool ParseProperty(const std::string& name, const Json& v, Material& out, std::string& why) {
+  if (v.is_number() && !FloatNumber(v)) {
+    why = "properties." + name + ": expected a number within the float range, got " + DumpJson(v);
+    return false;
+  }
   if (v.is_number()) {
     out.SetFloat(name, v.get<float>());
     return true;
@@ -367,7 +395,10 @@ bool Material::Parse(std::string_view text, Material& out, std::string* error) {
     out.shadowCasterOnly = j["shadowCasterOnly"].get<bool>();
   }
   if (j.contains("queue")) {
-    if (!j["queue"].is_number_integer()) return fail("queue: expected a whole number, got " + std::string(JsonKind(j["queue"])));
+    if (!IntNumber(j["queue"]) || j["queue"].get<int>() < 0 || j["queue"].get<int>() > limits::kMaxRenderQueue) {
+      return fail("queue: expected a whole number from 0 to " + std::to_string(limits::kMaxRenderQueue) + ", got " +
+                  (j["queue"].is_number() ? DumpJson(j["queue"]) : std::string(JsonKind(j["queue"]))));
+    }
     out.renderQueue = j["queue"].get<int>();
   }
   std::vector<MaterialPass> passes;

@@ -1,5 +1,6 @@
 #include "platform/scene/Geometry.h"
 
+#include "platform/files/Limits.h"
 #include "platform/scene/ComponentRegistry.h"
 
 #include <cmath>
@@ -85,7 +86,9 @@ bool Geometry::BuildMesh(std::vector<Vec3>& vertices, std::vector<std::uint32_t>
   }
   if (shape == "heightfield") {
     if (columns < 2 || rows < 2) return fail("a heightfield needs at least 2 columns and 2 rows");
-    if (static_cast<long long>(columns) * rows > 4'000'000) return fail("a heightfield of more than 4,000,000 samples");
+    if (static_cast<long long>(columns) * rows > limits::kMaxHeightfieldSamples) {
+      return fail("a heightfield of more than " + std::to_string(limits::kMaxHeightfieldSamples) + " samples");
+    }
     if (!heights.empty() && heights.size() != static_cast<std::size_t>(columns * rows)) {
       return fail("heights holds " + std::to_string(heights.size()) + " values, columns x rows is " +
                   std::to_string(columns * rows));

@@ -143,8 +143,20 @@ void JsonFieldReader::Field(const char* name, Vec4& v) {
 }
 
 void JsonFieldReader::Field(const char* name, Vec2i& v) {
-  float f[2];
-  if (ReadFloats(name, f, 2, "[x, y]")) v = {static_cast<int>(f[0]), static_cast<int>(f[1])};
+  std::string path;
+  const Json* j = Find(name, path);
+  if (j == nullptr) return;
+  // Whole numbers an int holds: a float past its range has no int to become.
+  auto whole = [](const Json& e) {
+    if (!e.is_number()) return false;
+    const double d = e.get<double>();
+    return d == std::floor(d) && d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max();
+  };
+  if (!j->is_array() || j->size() != 2 || !std::all_of(j->begin(), j->end(), whole)) {
+    return Fail(path, std::string("expected whole numbers [x, y], got ") +
+                          (j->is_array() ? DumpJson(*j) : std::string(JsonKind(*j))));
+  }
+  v = {static_cast<int>((*j)[0].get<double>()), static_cast<int>((*j)[1].get<double>())};
 }
 
 void JsonFieldReader::Field(const char* name, Quat& v) {
@@ -167,8 +179,11 @@ void JsonFieldReader::Field(const char* name, Rgba& v) {
     return;
   }
   const bool ok = j->is_array() && (j->size() == 3 || j->size() == 4) &&
-                  std::all_of(j->begin(), j->end(), [](const Json& e) { return e.is_number(); });
-  if (!ok) return Fail(path, std::string("expected a colour [r, g, b] or [r, g, b, a], got ") + JsonKind(*j));
+                  std::all_of(j->begin(), j->end(), [](const Json& e) { return FitsFloat(e); });
+  if (!ok) {
+    return Fail(path, std::string("expected a colour [r, g, b] or [r, g, b, a] within the float range, got ") +
+                          (j->is_array() ? DumpJson(*j) : std::string(JsonKind(*j))));
+  }
   v = {(*j)[0].get<float>(), (*j)[1].get<float>(), (*j)[2].get<float>(),
        j->size() == 4 ? (*j)[3].get<float>() : 1.0f};
 }

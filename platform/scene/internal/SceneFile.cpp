@@ -22,8 +22,6 @@ std::string SceneMessage(const std::string& file, const std::string& object,
 
 namespace {
 
-constexpr int kMaxPrefabDepth = 8;
-
 const char* const kObjectKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation",
                                    "scale", "components", "children", "prefab", "overrides"};
 
@@ -37,7 +35,10 @@ class Flattener {
       Error(file, "", "", where + ": expected an array of objects, got " + JsonKind(list));
       return;
     }
-    for (const Json& o : list) Object(o, file, scope, parent, depth);
+    for (const Json& o : list) {
+      if (full_) return;
+      Object(o, file, scope, parent, depth);
+    }
   }
 
   std::map<std::string, Json> prefabCache;
@@ -50,6 +51,16 @@ class Flattener {
 
   // Reads one object entry (and its children); returns its index or -1.
   int Object(const Json& j, const std::string& file, const std::string& scope, int parent, int depth) {
+    if (full_) return -1;
+    // Prefabs that each hold a few instances of the next multiply: a handful
+    // of small files can ask for millions of objects. The count stops the
+    // reading at once, with one message.
+    if (out_.objects.size() >= limits::kMaxSceneObjects) {
+      full_ = true;
+      Error(file, Label(j), "", "the scene makes more than " + std::to_string(limits::kMaxSceneObjects) +
+                                    " objects (the parts of its prefabs counted); the rest are not read");
+      return -1;
+    }
     if (!j.is_object()) {
       Error(file, "", "", std::string("expected an object entry, got ") + JsonKind(j));
       return -1;
@@ -80,6 +91,7 @@ class Flattener {
       d.name = "Object";
       if (j.contains("components")) Components(j["components"], file, label, d);
     }
+    if (full_) return -1;
     ApplyHeader(j, file, label, index);
     if (j.contains("children")) {
       const std::string childScope = j.contains("prefab") ? ScopeOf(scope, localId, index) : scope;
@@ -217,7 +229,7 @@ class Flattener {
       return -1;
     }
     const std::string name = j["prefab"].get<std::string>();
-    if (depth >= kMaxPrefabDepth) {
+    if (depth >= limits::kMaxPrefabDepth) {
       Error(file, label, "", "prefab \"" + name + "\" nests too deep (a prefab that contains itself?)");
       return -1;
     }
@@ -229,7 +241,8 @@ class Flattener {
     const std::size_t first = out_.objects.size();
     const std::string instanceScope = scope + (localId.empty() ? "#" + std::to_string(first) : localId) + "/";
     const int root = Object(*prefab, name + ".json", instanceScope, parent, depth + 1);
-    if (root < 0) return -1;
+    // A prefab cut off by the object limit has lost parts its overrides name.
+    if (root < 0 || full_) return -1;
     ObjectDesc& r = out_.objects[static_cast<std::size_t>(root)];
     // Re-key the root under the instance id so that the scene can refer to it;
     // the prefab's parts may still name it by its id inside the prefab.
@@ -303,6 +316,7 @@ class Flattener {
 
   SceneDesc& out_;
   std::vector<std::string>& errors_;
+  bool full_ = false;  // kMaxSceneObjects reached
   std::map<std::string, int> ids_;
 };
 

@@ -165,7 +165,9 @@ void ReadFields(const SceneDesc& desc, const std::unordered_map<std::string, Obj
       JsonFieldReader reader(d.components[k].fields, &resolver);
       components[i][k]->Fields(reader);
       reader.CheckUnknownKeys();
-      for (const std::string& e : reader.Errors()) {
+      std::vector<std::string> faults = reader.Errors();
+      components[i][k]->CheckFields(faults);
+      for (const std::string& e : faults) {
         errors.push_back(SceneMessage(d.source, d.name, d.components[k].type, e));
       }
     }
