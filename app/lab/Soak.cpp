@@ -16,6 +16,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/UI.h"
 #include "platform/window/Input.h"
+#include "screens/UIManager.h"
 
 #include <cctype>
 #include <chrono>
@@ -48,6 +49,22 @@ class Findings {
   std::uint64_t count_ = 0;
   Json kept_ = Json::array();
 };
+
+// What the player looks at: the stage's screen state, or the scene.
+const char* ScreenOf(const std::string& _scene) {
+  if (const UIManager* screens = UIManager::Instance; screens != nullptr && !screens->isTitleScene) {
+    switch (screens->ingameUIStatus) {
+      case IngameUIStatus::Ingame: return "playing";
+      case IngameUIStatus::Paused: return "paused";
+      case IngameUIStatus::Goaled: return "goaled";
+      case IngameUIStatus::Restart: return "restarting";
+      case IngameUIStatus::ReturnToMenu: return "leaving";
+    }
+  }
+  if (_scene == "Title") return "title";
+  if (_scene == "MainMenu") return "menu";
+  return "loading";
+}
 
 // Every error logged since the last call becomes a finding; what was read
 // goes, or a long soak would hold every line it ever logged.
@@ -121,6 +138,7 @@ SoakResult RunSoak(const SoakOptions& o) {
   };
   std::uint64_t frame = 0;
   std::map<std::string, std::uint64_t> entered;
+  std::map<std::string, double> screenSeconds;
   std::uint64_t stagesPlayed = 0;
   std::uint64_t resultsShown = 0;
   SoakHand hand(o.seed);
@@ -167,6 +185,7 @@ SoakResult RunSoak(const SoakOptions& o) {
         ++resultsShown;
         run::Reset();
       }
+      screenSeconds[ScreenOf(sceneName)] += kStep;
       if (!audit.Check(engine, why)) findings.Add(frame, sceneName, "sheep", why);
       TakeErrors(capture, findings, frame, sceneName);
       if (memory.Sample(wallSeconds())) {
@@ -193,6 +212,9 @@ SoakResult RunSoak(const SoakOptions& o) {
   Json scenes = Json::object();
   for (const auto& [name, times] : entered) scenes[name] = times;
   report["scenesEntered"] = std::move(scenes);
+  Json screens = Json::object();
+  for (const auto& [name, seconds] : screenSeconds) screens[name] = seconds;
+  report["screenSeconds"] = std::move(screens);
   report["memory"] = memory.Report();
   report["findingCount"] = findings.Count();
   report["findings"] = findings.Kept();
