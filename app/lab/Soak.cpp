@@ -171,6 +171,7 @@ SoakResult RunSoak(const SoakOptions& o) {
       ++frame;
       if (op && op->IsDone() && !op->Succeeded()) {
         findings.Add(frame, o.scene, "start", o.scene + " did not load");
+        TakeErrors(capture, findings, frame, o.scene);
         break;
       }
       const Scene* active = engine.Scenes().ActiveScene();
