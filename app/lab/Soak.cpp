@@ -5,6 +5,7 @@
 #include "app/lab/MenuDriving.h"
 #include "app/lab/SheepAudit.h"
 #include "app/lab/SoakHand.h"
+#include "core/GameStatusManager.h"
 #include "platform/files/Log.h"
 #include "platform/files/Storage.h"
 #include "platform/render/Render.h"
@@ -28,6 +29,9 @@ namespace pasture::lab {
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
+// Loads take a few frames headless; this long between scenes is a game that
+// hangs, and nothing is left to play. [Units: s of game time]
+constexpr double kLongestBetweenScenes = 20.0;
 
 bool IsStageName(const std::string& _name) {
   return _name.size() == 7 && _name.compare(0, 5, "Stage") == 0 && std::isdigit(static_cast<unsigned char>(_name[5])) &&
@@ -162,6 +166,7 @@ SoakResult RunSoak(const SoakOptions& o) {
     SheepAudit audit;
     int sceneHandle = -1;
     std::string sceneName = "none";
+    double betweenScenes = 0.0;
     const double wallLimit = o.minutes ? *o.minutes * 60.0 : 0.0;
     const bool begun = findings.Count() == 0;
     while (begun && (o.frames ? frame < *o.frames : wallSeconds() < wallLimit)) {
@@ -187,6 +192,14 @@ SoakResult RunSoak(const SoakOptions& o) {
         run::Reset();
       }
       screenSeconds[ScreenOf(sceneName)] += kStep;
+      betweenScenes = sceneName == "none" || sceneName == GameStatusManager::kLoadingScene ? betweenScenes + kStep : 0.0;
+      if (betweenScenes > kLongestBetweenScenes) {
+        TakeErrors(capture, findings, frame, sceneName);
+        findings.Add(frame, sceneName, "stuck",
+                     "no scene to play came for " + std::to_string(static_cast<int>(kLongestBetweenScenes)) +
+                         " s; the soak ends here");
+        break;
+      }
       if (!audit.Check(engine, why)) findings.Add(frame, sceneName, "sheep", why);
       TakeErrors(capture, findings, frame, sceneName);
       if (memory.Sample(wallSeconds())) {
