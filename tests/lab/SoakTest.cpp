@@ -17,9 +17,9 @@ namespace {
 class SheepAuditTest : public FlockTest {
  protected:
   void LoadFive() {
-    FlockSceneSpec spec;
-    spec.sheep = {{0, 0, -2}, {1, 0, -4}, {-1, 0, -4}, {0, 0, -6}, {30, 0, 30}};
-    Load(spec);
+    FlockSceneSpec field;
+    field.sheep = {{0, 0, -2}, {1, 0, -4}, {-1, 0, -4}, {0, 0, -6}, {30, 0, 30}};
+    Load(field);
   }
   // Steps and audits each frame; the first complaint, or "" for none.
   std::string AuditFor(lab::SheepAudit& _audit, int _frames) {
