@@ -17,6 +17,11 @@ std::int64_t MemoryWatch::ResidentBytes() {
   return static_cast<std::int64_t>(resident) * static_cast<std::int64_t>(sysconf(_SC_PAGESIZE));
 }
 
+void MemoryWatch::FirstVisit(double _wallSeconds) {
+  settleUntil_ = std::max(settleUntil_, _wallSeconds + kSettleSeconds);
+  settled_ = false;
+}
+
 bool MemoryWatch::Sample(double _wallSeconds) {
   if (_wallSeconds < nextSample_) return false;
   nextSample_ = _wallSeconds + kSampleInterval;
@@ -24,7 +29,8 @@ bool MemoryWatch::Sample(double _wallSeconds) {
   highest_ = std::max(highest_, last_);
   if (!settled_) {
     baseline_ = std::max(baseline_, last_);
-    settled_ = _wallSeconds >= kSettleSeconds;
+    settled_ = _wallSeconds >= settleUntil_;
+    checked_ = checked_ || settled_;
     return false;
   }
   growth_ = std::max(growth_, last_ - baseline_);
@@ -36,7 +42,8 @@ bool MemoryWatch::Sample(double _wallSeconds) {
 Json MemoryWatch::Report() const {
   constexpr double kMiB = 1024.0 * 1024.0;
   Json j = Json::object();
-  j["checked"] = settled_;
+  j["checked"] = checked_;
+  j["settledAtSeconds"] = settleUntil_;
   j["baselineMiB"] = static_cast<double>(baseline_) / kMiB;
   j["lastMiB"] = static_cast<double>(last_) / kMiB;
   j["highestMiB"] = static_cast<double>(highest_) / kMiB;

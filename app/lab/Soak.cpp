@@ -184,7 +184,7 @@ SoakResult RunSoak(const SoakOptions& o) {
       if (handle != sceneHandle) {
         sceneHandle = handle;
         sceneName = active != nullptr ? active->Name() : "none";
-        ++entered[sceneName];
+        if (++entered[sceneName] == 1) memory.FirstVisit(wallSeconds());
         if (IsStageName(sceneName)) ++stagesPlayed;
       }
       if (run::ResultsDue()) {

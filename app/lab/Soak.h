@@ -1,9 +1,10 @@
 // pasture-lab's `soak`: a scene played for a long while by a random hand
 // (SoakHand) through the screens around it too, checked every frame: the
-// sheep are all accounted for (SheepAudit), nothing logs an error, and the
-// resident memory stays flat after the first minute (MemoryWatch). A stage
-// whose results come goes round again through their buttons (the stage
-// again, or the menu and a stage from there). Ends in one JSON report.
+// sheep are all accounted for (SheepAudit), nothing logs an error, the game
+// never hangs between scenes, and the resident memory stays flat after the
+// first minute (MemoryWatch). A stage whose results come goes round again
+// through their buttons (the stage again, or the menu and a stage from
+// there). Ends in one JSON report.
 #pragma once
 
 #include "platform/files/Json.h"

@@ -1,6 +1,7 @@
 // The soak's checks: the sheep audit balances through real deaths and the
 // goal and names each way of losing a sheep, and the soak's arguments refuse
 // what would never end or never star
+#include "app/lab/MemoryWatch.h"
 #include "app/lab/SheepAudit.h"
 #include "app/lab/Soak.h"
 #include "herding/FlockScene.h"
@@ -80,6 +81,34 @@ TEST_F(SheepAuditTest, EachWayOfLosingASheepIsNamed) {
     const std::string why = AuditFor(audit, 2);
     EXPECT_NE(why.find(c.named), std::string::npos) << why;
   }
+}
+
+// Memory taken while a scene is new raises the baseline; the same taken
+// again once everything has settled is growth past the tolerance.
+TEST(SoakMemory, GrowthCountsOnlyOnceEveryVisitedSceneHasSettled) {
+  using lab::MemoryWatch;
+  constexpr std::size_t kChunk = static_cast<std::size_t>(MemoryWatch::kGrowthTolerance) * 3 / 2;
+  const auto take = [](std::vector<char>& _chunk) {
+    _chunk.assign(kChunk, 1);  // written, so resident
+  };
+  MemoryWatch watch;
+  double t = 0.0;
+  const auto sampleUntil = [&](double _end) {
+    bool grew = false;
+    for (; t < _end; t += MemoryWatch::kSampleInterval) grew = watch.Sample(t) || grew;
+    return grew;
+  };
+  EXPECT_FALSE(sampleUntil(MemoryWatch::kSettleSeconds + 5.0));
+  EXPECT_TRUE(watch.Checked());
+  watch.FirstVisit(t);
+  std::vector<char> newScene;
+  take(newScene);
+  EXPECT_FALSE(sampleUntil(t + MemoryWatch::kSettleSeconds + 5.0)) << "a new scene's first minute";
+  std::vector<char> leak;
+  take(leak);
+  EXPECT_TRUE(sampleUntil(t + 5.0)) << "the same again on a repeat visit";
+  EXPECT_GT(watch.Report()["growthMiB"].get<double>(), watch.Report()["toleranceMiB"].get<double>());
+  EXPECT_FALSE(sampleUntil(t + 5.0)) << "said once";
 }
 
 TEST(SoakArguments, WhatWouldNeverEndOrNeverStartIsRefused) {
