@@ -18,7 +18,7 @@ test: build
 
 asan: setup
 	cmake --preset asan
-	cmake --build --preset asan -j $(JOBS) --target pasture_unit_tests
+	cmake --build --preset asan -j $(JOBS) --target pasture_unit_tests pasture_durability_tests pasture-lab
 	ctest --preset asan -j $(JOBS)
 
 # libFuzzer harnesses (clang): each runs FUZZ_SECONDS (default 60).

@@ -18,11 +18,17 @@
 // steps) to FILE; --replay plays such a file back, and reaches the same end.
 //   pasture-lab save show FILE
 //   pasture-lab save write FILE < RECORD.json
+//   pasture-lab soak SCENE (--minutes M | --frames N) [--seed N] [--data-dir DIR]
+//
+// soak plays SCENE (from the boot when the game can reach it) with random
+// taps, holds, swipes and button presses, checking every frame, and prints
+// one JSON report; its exit status is 1 when it found anything.
 //
 // Exit status: 0 success, 1 the run hit an error, 2 bad arguments.
 #include "app/lab/HeadlessRun.h"
 #include "app/lab/SaveTool.h"
 #include "app/lab/Screenshot.h"
+#include "app/lab/Soak.h"
 #include "platform/files/Json.h"
 
 #include <cstdio>
@@ -40,7 +46,8 @@ constexpr const char* kUsage =
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
     "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]\n"
     "                  [--debug-views all|none|NAME,...] [--inspect PITCH,DISTANCE]\n"
-    "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json";
+    "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json\n"
+    "       pasture-lab soak SCENE (--minutes M | --frames N) [--seed N] [--data-dir DIR]";
 
 int BadArguments(const std::string& why) {
   std::fprintf(stderr, "pasture-lab: %s\n%s\n", why.c_str(), kUsage);
@@ -76,6 +83,14 @@ int main(int argc, char** argv) {
       return 1;
     }
     return 0;
+  }
+  if (command == "soak") {
+    pasture::lab::SoakOptions options;
+    std::string error;
+    if (!pasture::lab::ParseSoakArguments(args, options, error)) return BadArguments(error);
+    const auto result = pasture::lab::RunSoak(options);
+    std::printf("%s\n", pasture::DumpJson(result.report, 2).c_str());
+    return result.failed ? 1 : 0;
   }
   if (command == "save") return pasture::lab::RunSaveCommand(args, std::cin, std::cout, std::cerr);
   if (command == "--help" || command == "help") {

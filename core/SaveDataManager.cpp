@@ -140,7 +140,16 @@ bool SaveDataManager::Save() {
 
 bool SaveDataManager::Load() {
   const std::string file = FileName();
-  if (fullPath.empty() || !files::Exists(file)) return false;
+  if (fullPath.empty()) return false;
+  // A save killed half-way (the game closed, the battery flat) leaves its
+  // temporary file behind; the file itself is still the old one or the new.
+  std::string leftoverError;
+  files::RemoveReplacingLeftovers(file, &leftoverError);
+  if (!leftoverError.empty()) {
+    log::Warningf("save file %s: a leftover of an interrupted save stays (%s)", file.c_str(),
+                  leftoverError.c_str());
+  }
+  if (!files::Exists(file)) return false;
   if (!cipherReady_) {
     log::Errorf("save file %s: not read, there are no cipher settings", file.c_str());
     return false;

@@ -59,6 +59,8 @@ class SaveDataManager : public Component, public RunReporter {
   /// also when the file cannot be read, deciphered or parsed: the record in
   /// force then stays, a damaged file is set aside as SaveData.dat.damaged-N
   /// (so that the next save does not overwrite it) and one warning is logged.
+  /// First removes the temporary files that saves killed half-way left
+  /// beside the file (only those; called once, at boot).
   bool Load();
   /// Resets the progress of the record (not saved).
   void Clear();

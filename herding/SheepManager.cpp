@@ -148,9 +148,20 @@ ObjectController* SheepManager::Shephard() const { return shephard.Get(); }
 int SheepManager::TotalSheepCount() const { return indexCount - (shephardRegistered ? 1 : 0); }
 
 void SheepManager::Report(Json& summary) const {
+  // Grouped and ungrouped are counted from the list as it stands, not from
+  // the last update's count: with the dead and the goaled, who left the
+  // list, they then add up to the total in whatever frame this is asked.
+  int grouped = 0;
+  int ungrouped = 0;
+  for (const Ref<SheepController>& entry : sheepList) {
+    const SheepController* actor = entry.Get();
+    if (actor == nullptr || dynamic_cast<const ShephardController*>(actor) != nullptr) continue;
+    ++(actor->IsGrouped() ? grouped : ungrouped);
+  }
   Json& sheep = summary["sheep"];
   sheep["total"] = TotalSheepCount();
-  sheep["grouped"] = GroupedSheepCount();
+  sheep["grouped"] = grouped;
+  sheep["ungrouped"] = ungrouped;
   sheep["dead"] = deadSheepCount;
   sheep["eaten"] = eatenSheepCount;
   sheep["blown"] = blownSheepCount;

@@ -127,7 +127,8 @@ class SheepManager : public Component, public RunReporter {
   ObjectController* Shephard() const;
   /// Registered sheep, the shepherd not counted.
   int TotalSheepCount() const;
-  /// The sheep counts: total, grouped, dead (with eaten, blown and fell) and goaled.
+  /// The sheep counts: total, grouped, ungrouped, dead (with eaten, blown and
+  /// fell) and goaled; grouped + ungrouped + dead + goaled = total.
   void Report(Json& summary) const override;
 
   /// The plain list walk of GetNearestObject, without the spatial index; the

@@ -41,7 +41,7 @@ Json NullSummary(const RunOptions& o) {
   s["finalSheepAmount"] = nullptr;
   s["sheepAmountForClear"] = nullptr;
   s["sheepAmountForPerfect"] = nullptr;
-  s["sheep"] = Json{{"total", nullptr}, {"grouped", nullptr}, {"dead", nullptr}, {"eaten", nullptr},
+  s["sheep"] = Json{{"total", nullptr}, {"grouped", nullptr}, {"ungrouped", nullptr}, {"dead", nullptr}, {"eaten", nullptr},
                    {"blown", nullptr}, {"fell", nullptr}, {"goaled", nullptr}};
   s["enemies"] = nullptr;
   s["enemiesGone"] = nullptr;

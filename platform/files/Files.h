@@ -32,6 +32,14 @@ bool Exists(const std::string& path);
 /// to nothing is refused and left as it is.
 [[nodiscard]] bool WriteReplacing(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error);
 
+/// Removes what killed replacements of `path` left behind: WriteReplacing's
+/// temporary files, beside the file it would replace (a link's target, as it
+/// follows the link). Only regular files with exactly its temporary names
+/// (the file's name, ".tmp-" and six letters or digits) go; nothing else in
+/// the folder is touched. Returns how many went; `error` receives the first
+/// failure, and the rest are still tried.
+int RemoveReplacingLeftovers(const std::string& path, std::string* error);
+
 /// Writes `bytes` to `path` in place (creating or truncating it), for output
 /// the user names, such as a picture: every failure, a full device included,
 /// is reported rather than leaving a short file behind as if written.

@@ -280,6 +280,35 @@ TEST_F(SaveDataManagerTest, SaveThatFailsBeforeTheRenameLeavesTheOldFile) {
   EXPECT_NE(ReadWhole(SaveFile()), before);
 }
 
+// A save killed half-way leaves its temporary file; the boot's load clears
+// such files away, whether the killed save was the first (no file yet) or
+// not, and leaves everything else in the folder.
+TEST_F(SaveDataManagerTest, BootClearsTheLeftoversOfKilledSavesAndNothingElse) {
+  for (const bool saved : {true, false}) {
+    SCOPED_TRACE(saved ? "over an earlier save" : "the first save");
+    std::filesystem::remove_all(folder.Path() + "/SaveData");
+    SaveDataManager* m = Start();
+    m->savedata.volumeBGM = 3;
+    if (saved) {
+      ASSERT_TRUE(m->Save());
+    }
+    std::filesystem::create_directories(folder.Path() + "/SaveData");
+    for (const char* name : {"SaveData.dat.tmp-k1LLed", "SaveData.dat.tmp-AAAAAA", "SaveData.dat.damaged-1",
+                             "SaveData.dat.tmp-mine.txt", "Photo.png"}) {
+      WriteWhole(folder.Path() + "/SaveData/" + name, "x");
+    }
+    m->savedata.volumeBGM = 5;
+    EXPECT_EQ(m->Load(), saved);
+    EXPECT_EQ(m->savedata.volumeBGM, saved ? 3 : 5);
+    std::vector<std::string> expected = {"Photo.png", "SaveData.dat.damaged-1", "SaveData.dat.tmp-mine.txt"};
+    if (saved) expected.insert(expected.begin() + 1, "SaveData.dat");
+    EXPECT_EQ(FolderNames(), expected);
+    EXPECT_TRUE(capture.Errors().empty());
+    m->GetObject().Destroy();
+    engine.Step(1.0f / 60);
+  }
+}
+
 TEST_F(SaveDataManagerTest, WithoutCipherSettingsNothingIsReadOrWritten) {
   SaveDataManager* m = Start();
   ASSERT_TRUE(m->Save());

@@ -156,6 +156,10 @@ TEST_F(SheepManagerTest, AtTheGoalGroupedSheepRunThereAndGoWhileStraysStay) {
   sheep[3]->SetPosition({30, 0, -30});
   ObjectRef first = &sheep[0]->GetObject();
   ObjectRef second = &sheep[1]->GetObject();
+  Json before = Json::object();
+  flock->Report(before);
+  EXPECT_EQ(before["sheep"]["grouped"], 2) << "the chain as it hangs now, not as last counted";
+  EXPECT_EQ(before["sheep"]["ungrouped"], 2);
   shephard->Goal();
   const Vec3 goal{0, 0, 12};
   flock->Goal(goal);
@@ -170,11 +174,17 @@ TEST_F(SheepManagerTest, AtTheGoalGroupedSheepRunThereAndGoWhileStraysStay) {
   ASSERT_NE(engine.FindObject("Sheep2"), nullptr);
   ASSERT_NE(engine.FindObject("Sheep3"), nullptr);
 
+  // One stray falls; the summary puts every sheep in exactly one place, in
+  // the very frame of the fall too (before the flock's next count).
+  sheep[3]->Died(SheepController::DeathCause::Fell);
   Json summary = Json::object();
   flock->Report(summary);
-  EXPECT_EQ(summary["sheep"]["total"], 4);
-  EXPECT_EQ(summary["sheep"]["goaled"], 2);
-  EXPECT_EQ(summary["sheep"]["dead"], 0);
+  const Json& counts = summary["sheep"];
+  EXPECT_EQ(counts["total"], 4);
+  EXPECT_EQ(counts["grouped"], 0) << "the shepherd is not a sheep";
+  EXPECT_EQ(counts["ungrouped"], 1);
+  EXPECT_EQ(counts["dead"], 1);
+  EXPECT_EQ(counts["goaled"], 2);
 }
 
 TEST_F(SheepManagerTest, EnemiesFindTheNearestGroupedSheepThatCanBeTaken) {

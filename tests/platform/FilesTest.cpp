@@ -1,6 +1,8 @@
 // Writing a file the user names: what is written reads back exactly, and a
 // device that takes nothing (a full disk) is reported, never passed as done.
 // Reading refuses special files and files past their size limit.
+// Replacing a file: what it takes and refuses, and the leftovers of killed
+// replacements, which go and take nothing else with them.
 #include "platform/files/Files.h"
 
 #include "platform/files/Assets.h"
@@ -9,10 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -116,6 +120,125 @@ TEST(Files, FilesPastTheirSizeLimitAreRefusedUnread) {
   std::string text;
   EXPECT_FALSE(assets::ReadFile(fifo, text, &why));
   EXPECT_NE(why.find("not a regular file"), std::string::npos) << why;
+  std::filesystem::remove_all(folder);
+}
+
+// Whatever stands at the path, the writer takes it only where the reader
+// reads a regular file (through any links), leaves everything else as it
+// was, and writes through a link without replacing the link.
+TEST(Files, ReplacingTakesWhatReadingReadsAndRefusesTheRest) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pasture-files-kinds";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "elsewhere");
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  const std::vector<std::uint8_t> record{'n', 'e', 'w'};
+  const auto plain = [&](const std::filesystem::path& p) { ASSERT_TRUE(files::WriteBytes(p.string(), old, nullptr)); };
+  enum class Kind { Regular, Folder, Fifo };
+  struct Case {
+    const char* what;
+    std::function<void(const std::filesystem::path&)> make;
+    bool taken;
+    Kind left;  // what the path leads to afterwards
+  };
+  const Case cases[] = {
+      {"nothing yet", [](const std::filesystem::path&) {}, true, Kind::Regular},
+      {"a regular file", plain, true, Kind::Regular},
+      {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, false, Kind::Folder},
+      {"a FIFO", [](const std::filesystem::path& p) { ::mkfifo(p.c_str(), 0600); }, false, Kind::Fifo},
+      {"a link to a file in another folder",
+       [&](const std::filesystem::path& p) {
+         plain(folder / "elsewhere" / "target");
+         std::filesystem::create_symlink(folder / "elsewhere" / "target", p);
+       },
+       true, Kind::Regular},
+      {"a relative link to a link to a file",
+       [&](const std::filesystem::path& p) {
+         plain(folder / "elsewhere" / "end");
+         std::filesystem::create_symlink("end", folder / "elsewhere" / "middle");
+         std::filesystem::create_symlink("elsewhere/middle", p);
+       },
+       true, Kind::Regular},
+      {"a link to a folder",
+       [&](const std::filesystem::path& p) {
+         std::filesystem::create_directory(folder / "elsewhere" / "dir");
+         std::filesystem::create_symlink(folder / "elsewhere" / "dir", p);
+       },
+       false, Kind::Folder},
+      {"a link to a FIFO",
+       [&](const std::filesystem::path& p) {
+         ::mkfifo((folder / "elsewhere" / "pipe").c_str(), 0600);
+         std::filesystem::create_symlink(folder / "elsewhere" / "pipe", p);
+       },
+       false, Kind::Fifo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "elsewhere");
+    const std::filesystem::path path = folder / "save";
+    c.make(path);
+    const bool link = std::filesystem::is_symlink(path);
+    std::vector<std::uint8_t> back;
+    std::string why;
+    const bool readable = files::ReadBytes(path.string(), back, &why);
+    EXPECT_EQ(readable || !std::filesystem::exists(path), c.taken) << "the reader agrees beforehand: " << why;
+    EXPECT_EQ(files::WriteReplacing(path.string(), record, &why), c.taken) << why;
+    EXPECT_EQ(std::filesystem::is_symlink(path), link) << "a link stays a link";
+    switch (c.left) {
+      case Kind::Regular: EXPECT_TRUE(std::filesystem::is_regular_file(path)); break;
+      case Kind::Folder: EXPECT_TRUE(std::filesystem::is_directory(path)); break;
+      case Kind::Fifo: EXPECT_TRUE(std::filesystem::is_fifo(path)); break;
+    }
+    if (c.taken) {
+      ASSERT_TRUE(files::ReadBytes(path.string(), back, &why)) << why;
+      EXPECT_EQ(back, record);
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// Leftovers of killed replacements go, beside the file the writer would
+// replace (a link's target); nothing else does, however like them it looks.
+TEST(Files, OnlyTheWritersOwnLeftoversAreRemoved) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pasture-files-leftovers";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder / "real");
+  const auto touch = [](const std::filesystem::path& p) { ASSERT_TRUE(files::WriteBytes(p.string(), {}, nullptr)); };
+  // A name the writer itself makes, by its own pattern.
+  std::string made = (folder / "Save.dat").string() + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(made.data());
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::vector<std::string> goes = {std::filesystem::path(made).filename().string(), "Save.dat.tmp-Ab3x9Z",
+                                         "Save.dat.tmp-000000"};
+  const std::vector<std::string> stays = {"Save.dat",           "Save.dat.damaged-1",   "Save.dat.tmp-abc",
+                                          "Save.dat.tmp-Ab3x9Z7", "Save.dat.tmp-Ab3x9!", "Save.dat.tmp-",
+                                          "Other.dat.tmp-Ab3x9Z", "xSave.dat.tmp-Ab3x9Z", "notes.txt"};
+  for (const std::string& n : goes) touch(folder / n);
+  for (const std::string& n : stays) touch(folder / n);
+  std::filesystem::create_directory(folder / "Save.dat.tmp-FOLDER");
+  touch(folder / "notes.txt");
+  std::filesystem::create_symlink(folder / "notes.txt", folder / "Save.dat.tmp-LINK01");
+  std::string why;
+  EXPECT_EQ(files::RemoveReplacingLeftovers((folder / "Save.dat").string(), &why), 3) << why;
+  EXPECT_TRUE(why.empty()) << why;
+  for (const std::string& n : goes) EXPECT_FALSE(std::filesystem::exists(folder / n)) << n;
+  for (const std::string& n : stays) EXPECT_TRUE(std::filesystem::exists(folder / n)) << n;
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "Save.dat.tmp-FOLDER"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "Save.dat.tmp-LINK01"));
+
+  // Through a link: beside its target, where the writer puts them.
+  std::filesystem::create_symlink(folder / "real" / "Kept.dat", folder / "Linked.dat");
+  touch(folder / "real" / "Kept.dat");
+  touch(folder / "real" / "Kept.dat.tmp-q1W2e3");
+  touch(folder / "Linked.dat.tmp-q1W2e3");
+  EXPECT_EQ(files::RemoveReplacingLeftovers((folder / "Linked.dat").string(), &why), 1) << why;
+  EXPECT_FALSE(std::filesystem::exists(folder / "real" / "Kept.dat.tmp-q1W2e3"));
+  EXPECT_TRUE(std::filesystem::exists(folder / "Linked.dat.tmp-q1W2e3")) << "never made by the writer";
+  EXPECT_TRUE(std::filesystem::exists(folder / "real" / "Kept.dat"));
+
+  EXPECT_EQ(files::RemoveReplacingLeftovers((folder / "none" / "Save.dat").string(), &why), 0)
+      << "no folder, nothing to do";
   std::filesystem::remove_all(folder);
 }
 

@@ -37,6 +37,11 @@ void ExpectCleanGoal(const LabOutput& _out) {
   EXPECT_EQ(_out.summary["sheepAmountForClear"], kClear);
   EXPECT_EQ(_out.summary["sheepAmountForPerfect"], kPerfect);
   EXPECT_GE(_out.summary["sheep"]["total"].get<int>(), kPerfect);
+  const Json& sheep = _out.summary["sheep"];
+  EXPECT_EQ(sheep["grouped"].get<int>() + sheep["ungrouped"].get<int>() + sheep["dead"].get<int>() +
+                sheep["goaled"].get<int>(),
+            sheep["total"].get<int>())
+      << "every sheep is somewhere once: " << sheep.dump();
   EXPECT_EQ(_out.summary["enemies"], 0);
 }
 

@@ -12,6 +12,21 @@ namespace {
 
 std::function<bool()> g_beforeRename;
 
+// WriteReplacing's temporary files: the file's own name, this, and six
+// characters that mkstemp picks from letters and digits.
+constexpr const char* kTemporaryInfix = ".tmp-";
+constexpr std::size_t kTemporaryTail = 6;
+
+bool IsTemporaryOf(const std::string& name, const std::string& file) {
+  const std::string stem = file + kTemporaryInfix;
+  if (name.size() != stem.size() + kTemporaryTail || name.compare(0, stem.size(), stem) != 0) return false;
+  for (std::size_t i = stem.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 bool Fail(std::string* error, const std::string& what, int err) {
   if (error != nullptr) *error = what + ": " + std::strerror(err);
   return false;
@@ -132,7 +147,7 @@ bool WriteReplacing(const std::string& requested, std::span<const std::uint8_t> 
       return false;
     }
   }
-  std::string temp = path + ".tmp-XXXXXX";
+  std::string temp = path + kTemporaryInfix + std::string(kTemporaryTail, 'X');
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path, errno);
   auto abandon = [&](const std::string& what, int err) {
@@ -159,6 +174,46 @@ bool WriteReplacing(const std::string& requested, std::span<const std::uint8_t> 
   }
   SyncFolder(FolderOf(path));
   return true;
+}
+
+int RemoveReplacingLeftovers(const std::string& requested, std::string* error) {
+  // Where WriteReplacing puts them: beside a link's target, else beside the
+  // path itself (also when nothing is there yet: a first save was killed).
+  std::string path = requested;
+  struct stat st {};
+  if (::lstat(requested.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::canonical(requested, ec);
+    if (!ec) path = target.string();
+  }
+  const std::string folder = FolderOf(path);
+  const std::string file = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec);
+  if (ec) {
+    // No folder, no leftovers.
+    if (ec != std::errc::no_such_file_or_directory && error != nullptr) {
+      *error = "cannot look into " + folder + ": " + ec.message();
+    }
+    return 0;
+  }
+  int removed = 0;
+  bool failed = false;
+  for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsTemporaryOf(name, file)) continue;
+    const std::string leftover = folder + "/" + name;
+    // mkstemp makes regular files only: a link or a folder of that name is
+    // somebody else's.
+    if (::lstat(leftover.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (::unlink(leftover.c_str()) == 0) {
+      ++removed;
+    } else if (!failed) {
+      failed = true;
+      Fail(error, "cannot remove " + leftover, errno);
+    }
+  }
+  return removed;
 }
 
 bool WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes, std::string* error) {
