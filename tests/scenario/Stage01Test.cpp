@@ -42,8 +42,8 @@ void ExpectCleanGoal(const LabOutput& _out) {
 
 // The autoplay brings 26 to 31 of the 35 sheep on seeds 1 to 10; one sheep
 // short of its worst is kept as margin.
-constexpr int kLeastWithAutoplay = 25;
-constexpr int kMeanWithAutoplay = 26;
+constexpr int kLeastWithAutoplay = 27;
+constexpr int kMeanWithAutoplay = 29;
 constexpr int kSeeds = 10;
 
 TEST(Stage01, TheAutoplayClearsEverySeedWithAMarginAndTheShepherdAloneDoesNot) {
