@@ -3,9 +3,8 @@
 a valley cut by two deep waters. First a mill race, whose drawbridge stands
 raised until the dog (or the shepherd, once he gets there) steps onto its
 plate on the near bank; then the broad river, crossed by the old bridge in
-the middle of the valley. A fox waits
-by the mill and a wolf, new here, in the reeds past the river: it takes
-more barking to send off.
+the middle of the valley. A fox waits by the mill and a wolf, new here, in
+the reeds past the river: it takes more barking to send off.
 
 Run python3 tools/stages/stage04.py; the result is committed."""
 
