@@ -79,7 +79,7 @@ STAGE = sk.Stage(
                                         "BL_Saturation": 0.7}),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=14, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS + DEEP, seed=94),
+    flock=sk.Flock(start=13, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS + DEEP, seed=95),
     threats=PACKS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=29, trees=230, tree_lane=9.0, flowers=90,
