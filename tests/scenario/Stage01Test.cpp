@@ -40,7 +40,7 @@ void ExpectCleanGoal(const LabOutput& _out) {
   EXPECT_EQ(_out.summary["enemies"], 0);
 }
 
-// The autoplay brings 27 to 34 of the 40 sheep on seeds 1 to 10 (30 on
+// The autoplay brings 27 to 33 of the 39 sheep on seeds 1 to 10 (30 on
 // average); its worst and a sheep under its mean are the bar.
 constexpr int kLeastWithAutoplay = 27;
 constexpr int kMeanWithAutoplay = 29;
