@@ -1,8 +1,8 @@
 // Stages three to seven played headless, each on five seeds: the autoplay
-// clears at least four and brings a perfect on one, and nobody playing the
-// shepherd arrives with fewer sheep than the autoplay's worst; on Old Stone
-// Bridge he never arrives, held on the mill race's near bank by the raised
-// drawbridge that only a dog on its plate lowers.
+// clears at least four and brings a perfect on one, and with nobody playing
+// the shepherd arrives with too few sheep to clear and fewer than the
+// autoplay's worst; on Old Stone Bridge he lowers the mill race's
+// drawbridge himself when he reaches its plate.
 #include "LabRun.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,6 @@ struct StageCase {
   const char* scene;
   int clear;
   int perfect;
-  /// Whether the shepherd alone can reach the goal at all.
-  bool aloneArrives;
 };
 
 void PrintTo(const StageCase& _case, std::ostream* _out) { *_out << _case.scene; }
@@ -37,7 +35,7 @@ TEST_P(HillAndWaterStages, TheAutoplayClearsMostSeedsWithAPerfectAndNobodyPlayin
   for (int seed = 1; seed <= kSeeds; ++seed) {
     runs.push_back(std::string("run ") + c.scene + " --autoplay --seed " + std::to_string(seed));
   }
-  runs.push_back(std::string("run ") + c.scene + " --seed 1 --seconds " + kAloneSeconds + " --watch Shepherd");
+  runs.push_back(std::string("run ") + c.scene + " --seed 1 --seconds " + kAloneSeconds);
   const std::vector<LabOutput> outs = RunLabs(runs);
 
   int clears = 0;
@@ -66,24 +64,18 @@ TEST_P(HillAndWaterStages, TheAutoplayClearsMostSeedsWithAPerfectAndNobodyPlayin
 
   const LabOutput& alone = outs.back();
   SCOPED_TRACE(runs.back());
-  if (c.aloneArrives) {
-    EXPECT_EQ(alone.summary["goalReached"], true);
-    ASSERT_TRUE(alone.summary["finalSheepAmount"].is_number());
-    EXPECT_LT(alone.summary["finalSheepAmount"].get<int>(), worst) << "the autoplay must do better than nobody";
-  } else {
-    EXPECT_NE(alone.summary["goalReached"], true);
-    // Still on the near bank, with his flock round him.
-    const Json& at = alone.summary["watch"]["Shepherd"];
-    ASSERT_TRUE(at.is_array());
-    EXPECT_LT(at[2].get<float>(), -28.0f);
-    EXPECT_GT(alone.summary["sheep"]["grouped"].get<int>(), 0);
-  }
+  EXPECT_EQ(alone.summary["goalReached"], true);
+  ASSERT_TRUE(alone.summary["finalSheepAmount"].is_number());
+  const int aloneAmount = alone.summary["finalSheepAmount"].get<int>();
+  EXPECT_LT(aloneAmount, c.clear) << "the strays must be fetched";
+  EXPECT_LT(aloneAmount, worst) << "the autoplay must do better than nobody";
+  EXPECT_GT(aloneAmount, 0) << "the sheep by the walk join on their own";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, HillAndWaterStages,
-                         testing::Values(StageCase{"Stage03", 42, 52, true}, StageCase{"Stage04", 40, 51, false},
-                                         StageCase{"Stage05", 32, 40, true}, StageCase{"Stage06", 28, 35, true},
-                                         StageCase{"Stage07", 55, 65, true}),
+                         testing::Values(StageCase{"Stage03", 42, 52}, StageCase{"Stage04", 40, 51},
+                                         StageCase{"Stage05", 32, 40}, StageCase{"Stage06", 28, 35},
+                                         StageCase{"Stage07", 55, 65}),
                          [](const testing::TestParamInfo<StageCase>& _info) { return std::string(_info.param.scene); });
 
 }  // namespace

@@ -45,10 +45,10 @@ void ExpectCleanGoal(const LabOutput& _out) {
   EXPECT_EQ(_out.summary["enemies"], 0);
 }
 
-// The autoplay brings 26 to 31 of the 35 sheep on seeds 1 to 10; one sheep
-// short of its worst is kept as margin.
-constexpr int kLeastWithAutoplay = 25;
-constexpr int kMeanWithAutoplay = 26;
+// The autoplay brings 27 to 33 of the 39 sheep on seeds 1 to 10 (30 on
+// average); its worst and a sheep under its mean are the bar.
+constexpr int kLeastWithAutoplay = 27;
+constexpr int kMeanWithAutoplay = 29;
 constexpr int kSeeds = 10;
 
 TEST(Stage01, TheAutoplayClearsEverySeedWithAMarginAndTheShepherdAloneDoesNot) {

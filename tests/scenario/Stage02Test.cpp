@@ -47,6 +47,7 @@ TEST(Stage02, TheAutoplayClearsMostSeedsWithAPerfectAndTheShepherdAloneBringsFew
 
   const LabOutput& alone = outs.back();
   const int aloneAmount = alone.summary["finalSheepAmount"].get<int>();
+  EXPECT_LT(aloneAmount, kClear) << "the strays must be fetched";
   EXPECT_LT(aloneAmount, worst) << "the autoplay must do better than nobody";
   EXPECT_GT(alone.summary["sheep"]["eaten"].get<int>(), 0) << "unchecked, the foxes eat";
 }

@@ -37,9 +37,11 @@ FLOCK = sk.Flock(
           (4.5, 52.0)],
     # Too far off the walk to see the flock: a dog must fetch them (the one
     # at -45 is nearer: the tutorial leads the dog round it).
+    # The last few graze a little nearer: a short run for the dog.
     strays_aside=[(-15.5, 8.0), (-15.5, -54.0), (11.0, -45.0), (15.5, -30.0), (-15.5, -33.0), (-15.5, -9.0),
                   (15.5, -14.0), (15.5, 16.0), (15.5, 24.0), (15.5, 33.0), (-15.5, 40.0), (15.5, 42.0),
-                  (-15.5, 52.0), (15.5, 58.0), (-15.5, 20.0), (-15.5, -44.0)])
+                  (-15.5, 52.0), (15.5, 58.0), (-15.5, 20.0), (-15.5, -44.0), (-14.5, -24.0),
+                  (14.5, 4.0), (-14.5, 30.0), (14.5, 50.0)])
 
 CAMERA = sk.CameraPlan(
     height=15.0, back=11.0, fov=45.0, stray_range=22.0,

@@ -33,9 +33,12 @@ ROUTE = sk.Route(
 
 # Knots grazing by the walk: the flock passes close enough for them to join.
 NEAR_GROUPS = [sk.Group(x, z, n, 1.4) for x, z, n in [
-    (5.5, -66.0, 4), (-6.5, -56.0, 4), (5.0, -46.0, 4), (-5.0, -36.0, 4), (5.5, -20.0, 4), (-8.5, -10.0, 4),
-    (-3.5, 16.0, 4), (7.5, 26.0, 4), (-6.0, 40.0, 4), (4.0, 52.0, 4), (-7.5, 64.0, 4),
+    (-6.5, -56.0, 4), (5.0, -46.0, 4), (5.5, -20.0, 4), (-8.5, -10.0, 4),
+    (-3.5, 16.0, 4), (7.5, 26.0, 4), (-7.5, 64.0, 4),
 ]]
+
+# Knots grazing out by the woods: a dog brings each in at one run.
+FAR_GROUPS = [sk.Group(dx, z, n, 1.4) for dx, z, n in [(17.0, -60.0, 5), (-17.0, -34.0, 5), (17.0, 52.0, 5)]]
 
 # Out by the woods, too far to see even this big flock: pairs and singles a dog
 # must fetch.
@@ -43,7 +46,9 @@ STRAYS = [(-16.5, -70.0), (16.5, -62.0), (-16.5, -50.0), (16.5, -42.0), (16.5, -
           (16.5, -14.0), (-16.5, -2.0), (-16.5, 0.5), (16.5, 6.0), (16.5, 14.0), (-16.5, 24.0), (-16.5, 26.5),
           (16.5, 40.0), (16.5, 44.0), (-16.5, 50.0), (16.5, 60.0), (-16.5, 70.0), (16.5, 72.0), (-16.5, 8.0),
           (16.5, -30.0), (-16.5, -40.0), (16.5, 32.0), (-16.5, 58.0), (16.5, -75.0),
-          (-16.5, -60.0), (16.5, -4.0), (-16.5, 36.0), (16.5, 66.0)]
+          (-16.5, -60.0), (16.5, -4.0), (-16.5, 36.0), (16.5, 66.0),
+          (-16.5, -80.0), (16.5, -54.0), (-16.5, -28.0), (16.5, -20.0), (-16.5, -12.0), (16.5, 20.0),
+          (-16.5, 44.0), (16.5, 56.0)]
 
 FOXES = [
     # Waiting in the grass beside the walk, each where the flock strings out.
@@ -73,7 +78,7 @@ STAGE = sk.Stage(
             sk.River(UPPER_BROOK, half=1.3, bank=1.5, depth=0.5, deep=False, waves=(-14.0, 14.0))],
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=10, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=21),
+    flock=sk.Flock(start=12, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=FAR_GROUPS, seed=21),
     threats=FOXES,
     barking_range=13.0,
     scenery=sk.Scenery(seed=12, trees=90, tree_lane=17.0, flowers=320,

@@ -33,9 +33,14 @@ BLOWERS = [
 ]
 
 NEAR_GROUPS = [sk.Group(x, z, n, 1.3) for x, z, n in [
-    (6.0, -66.0, 4), (-7.0, -54.0, 4), (4.5, -40.0, 4), (-5.0, -26.0, 4), (6.0, 20.0, 4), (-6.5, 42.0, 4),
-    (5.0, 58.0, 4), (-5.5, 8.0, 3),
+    (6.0, -66.0, 4), (-7.0, -54.0, 4), (-5.0, -26.0, 4), (6.0, 20.0, 4), (-6.5, 42.0, 4),
+    (5.0, 58.0, 4),
 ]]
+
+# Knots grazing on the downs' shoulders, off the walk: a dog fetches each
+# in one run.
+FAR_GROUPS = [sk.Group(dx, z, n, 1.3) for dx, z, n in [(17.5, -40.0, 4), (17.5, -56.0, 2), (-17.5, 64.0, 3), (-17.5, 6.0, 4),
+                                                      (17.5, 30.0, 4)]]
 
 # Out on the high slopes in pairs, beyond where they would see the flock.
 STRAYS = [(side * off, z + dz) for side, z in [
@@ -69,7 +74,7 @@ STAGE = sk.Stage(
                                  Fog_Color=[0.86, 0.92, 0.98, 0.4])),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=8, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=31),
+    flock=sk.Flock(start=9, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=FAR_GROUPS, seed=31),
     barking_range=13.0,
     scenery=sk.Scenery(seed=33, trees=28, tree_lane=20.0, flowers=120,
                        rocks=[(-8.0, -62.0), (9.0, -48.0), (-9.0, -30.0), (11.0, -16.0), (12.5, -2.0), (-8.5, 22.0),

@@ -23,9 +23,12 @@ ROUTE = sk.Route(
 EDGES = [sk.Edge(side=1, at=9.0, z0=-36.0, z1=2.0, drop=8.0), sk.Edge(side=-1, at=-7.0, z0=52.0, z1=72.0, drop=8.0)]
 
 NEAR_GROUPS = [sk.Group(x, z, n, 1.4) for x, z, n in [
-    (6.0, -74.0, 4), (-6.5, -66.0, 4), (5.5, -56.0, 4), (-7.0, -46.0, 4), (-8.0, -26.0, 4), (-7.5, -10.0, 4),
+    (5.5, -56.0, 4), (-7.0, -46.0, 4), (-8.0, -26.0, 4), (-7.5, -10.0, 4),
     (8.0, 18.0, 4), (-5.0, 30.0, 4), (7.5, 42.0, 4), (8.5, 62.0, 4),
 ]]
+
+# Knots grazing up the first slopes, too far off to see the flock pass.
+FAR_GROUPS = [sk.Group(dx, z, n, 1.4) for dx, z, n in [(15.0, -74.0, 4), (-15.0, -66.0, 4)]]
 
 # Up on the scree in pairs, out of the flock's sight (none beyond an edge).
 STRAYS = [(side * off, z + dz) for side, z in [
@@ -71,7 +74,7 @@ STAGE = sk.Stage(
                                  Fog_Color=[0.84, 0.88, 0.95, 0.4])),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=14, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=72),
+    flock=sk.Flock(start=14, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=FAR_GROUPS, seed=72),
     threats=THREATS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=77, trees=18, tree_lane=18.0, tree_kinds=[2], flowers=50, rocks=ROCKS),

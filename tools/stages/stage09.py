@@ -21,8 +21,7 @@ ROUTE = sk.Route(
 
 # Knots grazing by the path, close enough to join as the flock passes.
 NEAR_GROUPS = [sk.Group(x, z, n, 1.4) for x, z, n in [
-    (8.0, -66.0, 4), (-11.0, -26.0, 4), (7.5, -6.0, 4), (-6.0, -14.0, 3), (1.5, 20.0, 4),
-    (10.0, 26.0, 3), (-10.5, 44.0, 4),
+    (8.0, -66.0, 4), (-11.0, -26.0, 4), (7.5, -6.0, 4), (1.5, 20.0, 4), (-10.5, 44.0, 4),
 ]]
 
 # Between the trees, out of the flock's sight: a dog must fetch them.
@@ -36,6 +35,10 @@ STRAYS = [(side * 18.0, z) for side, z in [
 # Pairs deeper in the wood, each fetched with one bark.
 PAIRS = [sk.Group(side * 19.5, z, 2, 1.0) for side, z in [(1, -60.0), (-1, -44.0), (-1, -10.0), (1, 6.0), (-1, 36.0), (1, 58.0),
                                                               (-1, -70.0), (1, 22.0)]]
+
+# Deep in the trees, a knot worth a perfect: fetching it means leaving the
+# flock's tail to the packs for a while.
+DEEP = [sk.Group(-21.0, 14.0, 5, 1.2)]
 
 PACKS = [
     # A fox family under the first trees.
@@ -76,7 +79,7 @@ STAGE = sk.Stage(
                                         "BL_Saturation": 0.7}),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=16, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=91),
+    flock=sk.Flock(start=13, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS + DEEP, seed=95),
     threats=PACKS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=29, trees=230, tree_lane=9.0, flowers=90,

@@ -25,7 +25,7 @@ ROUTE = sk.Route(
 
 # Knots on the path, by the walk's x: they join as the flock passes.
 NEAR_GROUPS = [sk.Group(dx, z, n, 1.3) for dx, z, n in [
-    (2.5, -70.0, 4), (2.5, -38.0, 4), (2.5, -22.0, 4), (0.0, -12.0, 4), (0.0, 4.0, 4),
+    (2.5, -70.0, 4), (2.5, -38.0, 4), (2.5, -22.0, 4), (0.0, 4.0, 2),
     (-2.5, 22.0, 4),
     (-2.5, 70.0, 3),
 ]]
@@ -37,6 +37,10 @@ WEST = (-80.0, -68.0, -56.0, -44.0, -32.0, -20.0, -8.0)
 EAST = (6.0, 18.0, 30.0, 42.0, 54.0, 66.0, 78.0)
 STRAYS = [(-19.5, z) for z in WEST] + [(19.5, z) for z in EAST]
 PAIRS = [sk.Group(-19.5, z + 6.0, 2, 1.0) for z in WEST] + [sk.Group(19.5, z - 6.0, 2, 1.0) for z in EAST]
+
+# Far inland on the saddle, a knot worth a perfect: fetching it leaves the
+# flock to the bear for a while.
+DEEP = [sk.Group(-21.0, -2.0, 6, 1.3)]
 
 THREATS = [
     # Wolves on the ledges between path and drop.
@@ -85,7 +89,7 @@ STAGE = sk.Stage(
                              "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.86, 0.9, 0.95, 0.55]}),
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=16, strays_aside=STRAYS, groups_aside=NEAR_GROUPS + PAIRS, seed=101),
+    flock=sk.Flock(start=15, strays_aside=STRAYS, groups_aside=NEAR_GROUPS + PAIRS + DEEP, seed=101),
     threats=THREATS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=40, trees=45, tree_lane=16.0, flowers=200,
