@@ -2,7 +2,8 @@
 // autoplay clears it on all seeds but one at most and brings a perfect on
 // one at least; nobody playing, the stage's own danger takes its toll (the
 // packs eat, the troll's hand throws) and the shepherd arrives with fewer
-// sheep than the autoplay's worst.
+// sheep than the autoplay's worst. On a stage whose second dog matters the
+// autoplay held to one dog falls below clear on most seeds.
 #include "LabRun.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ struct StageCase {
   int perfect;
   // What nobody playing must lose to: the count in the summary's "sheep".
   const char* toll;
+  // The stage is built for two dogs: one alone cannot clear it.
+  bool secondDogMatters = false;
 };
 
 void PrintTo(const StageCase& _case, std::ostream* _out) { *_out << _case.scene; }
@@ -35,7 +38,15 @@ TEST_P(LaterStage, TheAutoplayClearsMostSeedsWithAPerfectAndTheShepherdAloneBrin
     runs.push_back(std::string("run ") + c.scene + " --autoplay --seed " + std::to_string(seed));
   }
   runs.push_back(std::string("run ") + c.scene + " --seed 1");
-  const std::vector<LabOutput> outs = RunLabs(runs);
+  std::vector<std::string> oneDog;
+  for (int seed = 1; c.secondDogMatters && seed <= kSeeds; ++seed) {
+    oneDog.push_back(std::string("run ") + c.scene + " --autoplay --autoplay-dogs 1 --seed " + std::to_string(seed));
+  }
+  std::vector<std::string> all = runs;
+  all.insert(all.end(), oneDog.begin(), oneDog.end());
+  std::vector<LabOutput> outs = RunLabs(all);
+  const std::vector<LabOutput> oneDogOuts(outs.begin() + static_cast<std::ptrdiff_t>(runs.size()), outs.end());
+  outs.resize(runs.size());
 
   int clears = 0;
   int perfects = 0;
@@ -63,12 +74,25 @@ TEST_P(LaterStage, TheAutoplayClearsMostSeedsWithAPerfectAndTheShepherdAloneBrin
   const LabOutput& alone = outs.back();
   EXPECT_LT(alone.summary["finalSheepAmount"].get<int>(), worst) << "the autoplay must do better than nobody";
   EXPECT_GT(alone.summary["sheep"][c.toll].get<int>(), 0) << "unchecked, the stage's danger takes sheep";
+
+  int oneDogClears = 0;
+  for (std::size_t i = 0; i < oneDogOuts.size(); ++i) {
+    SCOPED_TRACE(oneDog[i]);
+    ASSERT_TRUE(oneDogOuts[i].parsed);
+    EXPECT_EQ(oneDogOuts[i].exitCode, 0);
+    EXPECT_TRUE(oneDogOuts[i].summary["errors"].empty()) << oneDogOuts[i].summary["errors"].dump();
+    ASSERT_TRUE(oneDogOuts[i].summary["finalSheepAmount"].is_number());
+    oneDogClears += oneDogOuts[i].summary["finalSheepAmount"].get<int>() >= c.clear ? 1 : 0;
+  }
+  if (c.secondDogMatters) {
+    EXPECT_LE(oneDogClears, kSeeds / 2) << "one dog alone must not clear most seeds";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, LaterStage,
-                         testing::Values(StageCase{"Stage08", 64, 75, "eaten"}, StageCase{"Stage09", 42, 57, "eaten"},
+                         testing::Values(StageCase{"Stage08", 64, 75, "eaten", true}, StageCase{"Stage09", 42, 57, "eaten"},
                                          StageCase{"Stage10", 50, 68, "eaten"}, StageCase{"Stage11", 25, 30, "blown"},
-                                         StageCase{"Stage12", 55, 65, "blown"}),
+                                         StageCase{"Stage12", 55, 65, "blown", true}),
                          [](const testing::TestParamInfo<StageCase>& _info) { return std::string(_info.param.scene); });
 
 }  // namespace
