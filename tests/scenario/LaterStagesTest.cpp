@@ -99,7 +99,7 @@ TEST_P(LaterStage, TheAutoplayClearsMostSeedsWithAPerfectAndTheShepherdAloneBrin
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, LaterStage,
-                         testing::Values(StageCase{"Stage08", 64, 75, "eaten", 3}, StageCase{"Stage09", 42, 57, "eaten"},
+                         testing::Values(StageCase{"Stage08", 64, 75, "eaten", 2}, StageCase{"Stage09", 42, 57, "eaten"},
                                          StageCase{"Stage10", 50, 68, "eaten"}, StageCase{"Stage11", 25, 30, "blown"},
                                          StageCase{"Stage12", 55, 65, "blown", 2}),
                          [](const testing::TestParamInfo<StageCase>& _info) { return std::string(_info.param.scene); });

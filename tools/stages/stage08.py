@@ -42,7 +42,7 @@ STRAYS = [(side * 20.0, z) for side, z in [
     (-1, 52.0), (1, 80.0),
     # Facing each other across the walk: one dog cannot be on both sides.
     (1, 4.0), (-1, 18.0), (1, 18.0), (-1, 42.0), (-1, 70.0), (1, 58.0), (1, -30.0),
-    (-1, -56.0), (1, -56.0), (-1, -20.0), (1, -20.0)]]
+    (-1, -56.0), (1, -56.0), (-1, -20.0), (1, -20.0), (-1, -34.0), (1, -62.0), (1, 32.0), (-1, 28.0)]]
 
 THREATS = [
     # In the reeds by the big lake, where the chain strings along the shore.
