@@ -1,11 +1,11 @@
 // pasture-lab: development aids for everyone who works on the game.
 //
-//   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay]
+//   pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] [--autoplay-dogs N]
 //                         [--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S]
 //                         [--profile] [--debug-views all|none|NAME,...] [--record FILE]
 //   pasture-lab run SCENE --replay FILE [--record FILE]
 //   pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]
-//       [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]
+//       [--seed N] [--autoplay] [--autoplay-dogs N] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]
 //       [--debug-views all|none|NAME,...] [--inspect PITCH,DISTANCE]
 //
 // --debug-views draws the development views (navmesh, paths, chains,
@@ -14,7 +14,8 @@
 // --boot starts through the boot scene's services (save, texts, status) and
 // moves to SCENE as the game does; --tap presses and releases the pointer at
 // S seconds at picture pixel (X, Y) from the top-left; --escape presses the
-// back key at S seconds. --record writes the run's input (with its seed and
+// back key at S seconds. --autoplay-dogs holds the autoplay to its first N
+// dogs (1: it never picks a second one). --record writes the run's input (with its seed and
 // steps) to FILE; --replay plays such a file back, and reaches the same end.
 //   pasture-lab save show FILE
 //   pasture-lab save write FILE < RECORD.json
@@ -39,12 +40,12 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] "
+    "usage: pasture-lab run SCENE [--seconds S] [--dt D] [--seed N] [--autoplay] [--autoplay-dogs N] "
     "[--data-dir DIR] [--watch NAME]... [--boot] [--tap S:X:Y]... [--escape S] [--profile]\n"
     "                  [--debug-views all|none|NAME,...] [--record FILE]\n"
     "       pasture-lab run SCENE --replay FILE [--watch NAME]... [--profile] [--record FILE]\n"
     "       pasture-lab shot SCENE --at SECONDS --out FILE.png [--level L] [--size WxH]\n"
-    "                  [--seed N] [--autoplay] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]\n"
+    "                  [--seed N] [--autoplay] [--autoplay-dogs N] [--data-dir DIR] [--boot] [--tap S:X:Y]... [--escape S]\n"
     "                  [--debug-views all|none|NAME,...] [--inspect PITCH,DISTANCE]\n"
     "       pasture-lab save show FILE | pasture-lab save write FILE < RECORD.json\n"
     "       pasture-lab soak SCENE (--minutes M | --frames N) [--seed N] [--data-dir DIR]";

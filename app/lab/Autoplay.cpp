@@ -33,7 +33,8 @@ bool Stray(const SheepController& _sheep) {
 
 }  // namespace
 
-Autoplay::Autoplay(std::uint64_t _seed) : rng_(static_cast<std::mt19937::result_type>(_seed)) {}
+Autoplay::Autoplay(std::uint64_t _seed, int _dogsAllowed)
+    : rng_(static_cast<std::mt19937::result_type>(_seed)), pair_(_dogsAllowed) {}
 
 std::optional<Vec2> Autoplay::ToScreen(Vec3 _world) const {
   const SystemManager* clock = SystemManager::Instance;
@@ -94,6 +95,8 @@ void Autoplay::NewStage() {
   pace_ = 0.0f;
   lastSeen_ = 0.0f;
   enemyTactic_.Reset();
+  pair_.Reset();
+  commandDog_ = 0;
 }
 
 void Autoplay::Feed(float _dt) {
@@ -112,6 +115,8 @@ void Autoplay::Feed(float _dt) {
   }
   // While the tutorial holds the dogs it takes the finger.
   if (tutorial_.Feed(_dt)) return;
+  // A dog pick waits for its answer before the next command.
+  if (pair_.Feed(_dt, DogManager::Instance != nullptr ? DogManager::Instance->ActiveIndex() : -1)) return;
   if (press_.Active()) {
     StepPress(_dt);
     return;
@@ -200,10 +205,27 @@ void Autoplay::Think(float _elapsed) {
     if (const DogController* dog = dogs->dogList.front().Get()) StartPress(dog->Position() + kDogBodyLift, kTapPress);
     return;
   }
-  const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
+  const int active = dogs->ActiveIndex();
+  const bool pair = pair_.InPlay();
+  if (pair) {
+    // Each dog keeps its own command across picks.
+    if (active != commandDog_) {
+      pair_.Stash(commandDog_, commandTimer_, commandPoint_);
+      commandTimer_ = pair_.TakeTimer(active);
+      commandPoint_ = pair_.TakePoint(active);
+      commandDog_ = active;
+    }
+    pair_.Tick(active, _elapsed);
+  }
+  const DogController* dog = dogs->dogList[static_cast<std::size_t>(active)].Get();
   if (dog == nullptr) return;
   // An enemy after a sheep comes before anything else.
   if (const std::optional<EnemyTactic::Bark> bark = enemyTactic_.Choose(*dog, lastSeen_); bark && ToScreen(bark->point)) {
+    // The free dog nearer to it goes instead, or the free one while this one runs.
+    if (pair && (pair_.OtherIsNearer(active, bark->point) || (commandTimer_ > 0.0f && pair_.FreeOther(active)))) {
+      pair_.PickNext(active);
+      return;
+    }
     StartPress(bark->point, PressFor(bark->range));
     enemyTactic_.Pressed(lastSeen_);
     commandPoint_ = bark->point;
@@ -217,7 +239,11 @@ void Autoplay::Think(float _elapsed) {
     if (vec::FlatDistance(dog->Position(), commandPoint_) < kArrivedDistance || !HasCommand(*dog)) {
       commandTimer_ = std::min(commandTimer_, kSettleTime);
     }
-    if (commandTimer_ > 0.0f) return;
+    if (commandTimer_ > 0.0f) {
+      // While this dog runs, the other one is free for the next job.
+      if (pair && pair_.FreeOther(active)) pair_.PickNext(active);
+      return;
+    }
     commandTimer_ = 0.0f;
   }
   if (const auto dodge = troll_.Choose([this](Vec3 _point) { return ToScreen(_point).has_value(); })) {
@@ -246,6 +272,7 @@ bool Autoplay::FetchStray() {
   // where it will be.
   const Vec3 centre = flock->centerPos + heading_ * kLeadDistance;
   const Vec3 centreNow = flock->centerPos;
+  const bool pair = pair_.InPlay();
   const DogController* dog = dogs->dogList[static_cast<std::size_t>(dogs->ActiveIndex())].Get();
   const std::optional<Vec2> dogOnScreen = dog != nullptr ? ToScreen(dog->Position()) : std::nullopt;
   const SheepController* best = nullptr;
@@ -265,6 +292,8 @@ bool Autoplay::FetchStray() {
     // Strays close ahead of the shepherd will be passed near enough to join.
     if (ahead > 0.0f && aside < kPassedNearEnough) continue;
     if (NearHazard(at, kHazardMargin)) continue;
+    // The other dog is on its way to this one already.
+    if (pair && pair_.Claimed(dogs->ActiveIndex(), at)) continue;
     const Vec3 away = vec::Normalized(vec::Flat(at - centre));
     // Behind the stray, or closer behind it when that is past the screen's edge.
     Vec3 point{0.0f};
@@ -302,6 +331,11 @@ bool Autoplay::FetchStray() {
     }
   }
   if (best == nullptr) return false;
+  // The job is the free dog's that stands nearer to it.
+  if (pair && pair_.OtherIsNearer(dogs->ActiveIndex(), bestPoint)) {
+    pair_.PickNext(dogs->ActiveIndex());
+    return true;
+  }
   StartPress(bestPoint, PressFor(bestRange));
   commandPoint_ = bestPoint;
   commandTimer_ = kCommandTimeout;

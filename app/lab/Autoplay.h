@@ -12,6 +12,7 @@
 // A development aid: the game never runs it.
 #pragma once
 
+#include "app/lab/DogPairTactic.h"
 #include "app/lab/EnemyTactic.h"
 #include "app/lab/FingerPress.h"
 #include "app/lab/ScreenPlayer.h"
@@ -90,13 +91,17 @@ class Autoplay {
   /// Press of a plain tap (the dog selection). [Units: s]
   static constexpr float kTapPress = 0.1f;
 
-  explicit Autoplay(std::uint64_t _seed);
+  /// `_dogsAllowed`: the most dogs it plays with (0: all the stage has).
+  explicit Autoplay(std::uint64_t _seed, int _dogsAllowed = 0);
 
   /// Feeds this frame's touches; call after input::NewFrame and before the
   /// engine's step.
   void Feed(float _dt);
   /// Played from the boot: a stage was played and the main menu is back.
   bool Finished() const { return screens_.Finished(); }
+
+  /// The dog still has a commanded point ahead, or is barking at one.
+  static bool HasCommand(const DogController& _dog);
 
  private:
 
@@ -110,8 +115,6 @@ class Autoplay {
   /// there is none.
   bool FetchStray();
   bool NearHazard(Vec3 _position, float _distance) const;
-  /// The dog still has a commanded point ahead, or is barking at one.
-  static bool HasCommand(const DogController& _dog);
   void FindHazards();
   /// The shepherd walks into a camera volume within this time. [Units: s]
   bool CameraCutWithin(float _seconds) const;
@@ -152,6 +155,9 @@ class Autoplay {
   /// When the shepherd was last looked at. [Units: s]
   float lastSeen_ = 0.0f;
   EnemyTactic enemyTactic_;
+  DogPairTactic pair_;
+  /// The dog whose command commandTimer_ and commandPoint_ hold.
+  int commandDog_ = 0;
 };
 
 }  // namespace pasture::lab

@@ -250,7 +250,7 @@ RunResult RunHeadless(const RunOptions& given) {
     TapScript taps(o);
     bool reached = false;
     std::optional<Autoplay> autoplay;
-    if (o.autoplay) autoplay.emplace(o.seed);
+    if (o.autoplay) autoplay.emplace(o.seed, o.autoplayDogs);
 
     const double limit = o.seconds.value_or(kMaxRunSeconds);
     const auto frames = replay ? replay->frames : static_cast<std::uint64_t>(std::llround(limit / o.dt));

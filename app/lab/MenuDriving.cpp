@@ -103,6 +103,13 @@ bool ReadPlayOption(ArgumentReader& reader, PlayOptions& out, bool& known) {
     out.autoplay = true;
     return true;
   }
+  if (a == "--autoplay-dogs") {
+    std::uint64_t dogs = 0;
+    if (!reader.Value(v)) return false;
+    if (!ParseWhole(v, dogs) || dogs < 1 || dogs > 2) return reader.Refuse("--autoplay-dogs takes 1 or 2");
+    out.autoplayDogs = static_cast<int>(dogs);
+    return true;
+  }
   if (a == "--data-dir") return reader.Value(out.dataDir);
   if (a == "--boot") {
     out.boot = true;

@@ -36,6 +36,8 @@ struct PlayOptions {
   std::uint64_t seed = 1;
   /// Played by the autoplay (the stage, and from the boot the screens too).
   bool autoplay = false;
+  /// The most dogs the autoplay plays with (0: all the stage has).
+  int autoplayDogs = 0;
   /// The player's data folder (the save file); "" for the default, or a
   /// scratch folder with --boot.
   std::string dataDir;
@@ -51,7 +53,7 @@ struct PlayOptions {
 };
 
 /// Reads the current argument when it is one of PlayOptions' (--seed,
-/// --autoplay, --data-dir, --boot, --tap, --escape, --debug-views) into `out`. `known` says
+/// --autoplay, --autoplay-dogs, --data-dir, --boot, --tap, --escape, --debug-views) into `out`. `known` says
 /// whether it was one; the result is false when its value was refused.
 bool ReadPlayOption(ArgumentReader& reader, PlayOptions& out, bool& known);
 /// The checks once every argument is read: a scene, and one --boot reaches.

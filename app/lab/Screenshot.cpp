@@ -132,7 +132,7 @@ ShotResult TakeShot(const ShotOptions& o) {
     TapScript taps(o);
     bool reached = false;
     std::optional<Autoplay> autoplay;
-    if (o.autoplay) autoplay.emplace(o.seed);
+    if (o.autoplay) autoplay.emplace(o.seed, o.autoplayDogs);
     // The load finishes at the start of the first frame; run at least that one.
     const auto frames = std::max<std::uint64_t>(1, static_cast<std::uint64_t>(std::llround(o.at / o.dt)));
     for (std::uint64_t f = 0; f < frames; ++f) {

@@ -2,7 +2,9 @@
 // autoplay clears it on all seeds but one at most and brings a perfect on
 // one at least; nobody playing, the stage's own danger takes its toll (the
 // packs eat, the troll's hand throws) and the shepherd arrives with fewer
-// sheep than the autoplay's worst.
+// sheep than the autoplay's worst. On a stage whose second dog matters the
+// autoplay held to one dog clears fewer seeds, at most the row's number,
+// and brings fewer sheep home over the seeds.
 #include "LabRun.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@ struct StageCase {
   int perfect;
   // What nobody playing must lose to: the count in the summary's "sheep".
   const char* toll;
+  // On a stage built for two dogs, the most seeds one dog alone may clear
+  // (-1: the stage is not one).
+  int oneDogClearsAtMost = -1;
 };
 
 void PrintTo(const StageCase& _case, std::ostream* _out) { *_out << _case.scene; }
@@ -35,10 +40,19 @@ TEST_P(LaterStage, TheAutoplayClearsMostSeedsWithAPerfectAndTheShepherdAloneBrin
     runs.push_back(std::string("run ") + c.scene + " --autoplay --seed " + std::to_string(seed));
   }
   runs.push_back(std::string("run ") + c.scene + " --seed 1");
-  const std::vector<LabOutput> outs = RunLabs(runs);
+  std::vector<std::string> oneDog;
+  for (int seed = 1; c.oneDogClearsAtMost >= 0 && seed <= kSeeds; ++seed) {
+    oneDog.push_back(std::string("run ") + c.scene + " --autoplay --autoplay-dogs 1 --seed " + std::to_string(seed));
+  }
+  std::vector<std::string> all = runs;
+  all.insert(all.end(), oneDog.begin(), oneDog.end());
+  std::vector<LabOutput> outs = RunLabs(all);
+  const std::vector<LabOutput> oneDogOuts(outs.begin() + static_cast<std::ptrdiff_t>(runs.size()), outs.end());
+  outs.resize(runs.size());
 
   int clears = 0;
   int perfects = 0;
+  int brought = 0;
   int worst = c.perfect + 1000;
   for (std::size_t i = 0; i < outs.size(); ++i) {
     SCOPED_TRACE(runs[i]);
@@ -56,6 +70,7 @@ TEST_P(LaterStage, TheAutoplayClearsMostSeedsWithAPerfectAndTheShepherdAloneBrin
     clears += amount >= c.clear ? 1 : 0;
     perfects += amount >= c.perfect ? 1 : 0;
     worst = std::min(worst, amount);
+    brought += amount;
   }
   EXPECT_GE(clears, kSeeds - 1);
   EXPECT_GE(perfects, 1);
@@ -63,12 +78,30 @@ TEST_P(LaterStage, TheAutoplayClearsMostSeedsWithAPerfectAndTheShepherdAloneBrin
   const LabOutput& alone = outs.back();
   EXPECT_LT(alone.summary["finalSheepAmount"].get<int>(), worst) << "the autoplay must do better than nobody";
   EXPECT_GT(alone.summary["sheep"][c.toll].get<int>(), 0) << "unchecked, the stage's danger takes sheep";
+
+  int oneDogClears = 0;
+  int oneDogBrought = 0;
+  for (std::size_t i = 0; i < oneDogOuts.size(); ++i) {
+    SCOPED_TRACE(oneDog[i]);
+    ASSERT_TRUE(oneDogOuts[i].parsed);
+    EXPECT_EQ(oneDogOuts[i].exitCode, 0);
+    EXPECT_TRUE(oneDogOuts[i].summary["errors"].empty()) << oneDogOuts[i].summary["errors"].dump();
+    ASSERT_TRUE(oneDogOuts[i].summary["finalSheepAmount"].is_number());
+    const int amount = oneDogOuts[i].summary["finalSheepAmount"].get<int>();
+    oneDogClears += amount >= c.clear ? 1 : 0;
+    oneDogBrought += amount;
+  }
+  if (c.oneDogClearsAtMost >= 0) {
+    EXPECT_LE(oneDogClears, c.oneDogClearsAtMost) << "one dog alone must not clear this stage as two do";
+    EXPECT_LT(oneDogClears, clears);
+    EXPECT_LT(oneDogBrought, brought) << "the second dog must bring sheep home";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stages, LaterStage,
-                         testing::Values(StageCase{"Stage08", 64, 75, "eaten"}, StageCase{"Stage09", 42, 57, "eaten"},
+                         testing::Values(StageCase{"Stage08", 64, 75, "eaten", 2}, StageCase{"Stage09", 42, 57, "eaten"},
                                          StageCase{"Stage10", 50, 68, "eaten"}, StageCase{"Stage11", 25, 30, "blown"},
-                                         StageCase{"Stage12", 55, 65, "blown"}),
+                                         StageCase{"Stage12", 55, 65, "blown", 2}),
                          [](const testing::TestParamInfo<StageCase>& _info) { return std::string(_info.param.scene); });
 
 }  // namespace

@@ -4,8 +4,9 @@ down a wide valley in the golden evening, meets everything the journey
 taught: strays to fetch on both sides, a deep river crossed by its bridge,
 a gust over the open slope, a wall whose door the shepherd's plate opens,
 foxes, a wolf and a bear, one last blow of the troll's hand on the strays
-by the mere, and mist rising off the water near home. Two dogs: the second
-waits at the shepherd's side for the far strays.
+by the mere, and mist rising off the water near home. Two dogs, one on each
+side of the flock: the strays stand out on both sides at once, more than
+one dog can fetch before the walk has passed them.
 
 Run python3 tools/stages/stage12.py; the result is committed."""
 
@@ -24,7 +25,7 @@ def river_centre(x):
 
 
 ROUTE = sk.Route(
-    start=(0.0, -92.0), goal=(0.0, 92.0), speed=1.9,
+    start=(0.0, -92.0), goal=(0.0, 92.0), speed=2.2,
     areas=[
         sk.Area("Upland", [(2.0, -82.0), (4.0, -70.0), (2.0, -58.0), (0.0, -47.0)], respawn=(0.0, -87.0)),
         sk.Area("River", [(BRIDGE_X, -40.0), (BRIDGE_X, -27.0), (2.0, -16.0), (4.0, -4.0)], respawn=(0.5, -52.0)),
@@ -36,8 +37,8 @@ ROUTE = sk.Route(
 # Knots grazing on the walk itself, by its x: the flock gathers them as it
 # passes without spreading wide.
 NEAR_GROUPS = [sk.Group(dx, z, n, 1.4) for dx, z, n in [
-    (-2.0, -78.0, 4), (2.0, -64.0, 4), (-2.0, -50.0, 4), (2.0, -20.0, 4), (-2.0, -8.0, 3), (2.0, 16.0, 4),
-    (-2.0, 38.0, 4), (2.0, 54.0, 3), (-2.0, 70.0, 3), (2.0, -44.0, 4), (2.0, 30.0, 4), (2.0, 80.0, 4),
+    (-2.0, -78.0, 4), (2.0, -64.0, 4), (-2.0, -50.0, 4), (-2.0, -8.0, 3),
+    (-2.0, 38.0, 4), (2.0, 54.0, 3), (-2.0, 70.0, 3), (2.0, -44.0, 4), (2.0, 80.0, 4),
 ]]
 
 # Far out on both sides, about a dozen units apart so that one joining does
@@ -51,7 +52,10 @@ STRAYS = [(aside(side, z), z) for side, z in [
     (-1, -86.0), (1, -80.0), (-1, -72.0), (1, -68.0), (-1, -60.0), (1, -56.0), (-1, -48.0), (1, -46.0),
     (-1, -22.0), (1, -24.0), (-1, -12.0), (1, -12.0), (-1, 0.0), (1, 0.0), (-1, 12.0), (1, 12.0), (-1, 24.0),
     (1, 24.0), (-1, 36.0), (1, 36.0), (-1, 48.0), (-1, 60.0), (-1, 72.0), (1, 84.0), (-1, 84.0), (1, -90.0), (-1, -92.0),
-    (1, 18.0), (-1, 18.0), (-1, 42.0), (1, 42.0)]]
+    (1, 18.0), (-1, 18.0), (-1, 42.0), (1, 42.0),
+    # Facing each other across the walk: a dog on each side fetches both.
+    (-1, -78.0), (1, -78.0), (-1, -64.0), (1, -62.0), (-1, 6.0), (1, 6.0), (-1, 30.0), (1, 30.0),
+    (-1, 66.0), (-1, 78.0), (1, 90.0), (-1, -4.0)]]
 PAIRS = [sk.Group(side * 19.0, z, 2, 1.0) for side, z in [(1, -86.0), (-1, -18.0), (1, 6.0), (-1, 54.0), (-1, 30.0),
                                                             (-1, -66.0)]]
 
@@ -76,13 +80,13 @@ MIST = {"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 6, "Fog_DistanceEn
         "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.92, 0.82, 0.74, 0.85]}
 
 CAMERA = sk.CameraPlan(
-    height=16.0, back=11.0, fov=45.0, stray_range=22.0,
+    height=21.0, back=15.0, fov=45.0, stray_range=22.0,
     opening=sk.circle([-10, 3.5, 10], 170, 5),
     cuts=[
         sk.Cut(-50.0, sk.watch((12.0, 11.0, -40.0), fov=50), "River"),
-        sk.Cut(-22.0, sk.follow(16.0, 11.0, 45.0), "Slope"),
+        sk.Cut(-22.0, sk.follow(21.0, 15.0, 45.0), "Slope"),
         sk.Cut(40.0, sk.glide((12.0, 13.0, 36.0), (10.0, 13.0, 60.0), 14), "Door"),
-        sk.Cut(62.0, sk.follow(16.0, 11.0, 45.0), "Home"),
+        sk.Cut(62.0, sk.follow(21.0, 15.0, 45.0), "Home"),
     ])
 
 STAGE = sk.Stage(
