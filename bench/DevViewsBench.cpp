@@ -2,7 +2,6 @@
 // device: what the overlay's lines, labels and panels cost on top of the
 // stage's frame (its "dev views" share of the profile), and that a warm
 // overlay allocates nothing. Compare with Stage01Frame.
-#include "AllocationCounter.h"
 #include "ProfileCounters.h"
 
 #include "app/dev/DevOverlay.h"
@@ -39,15 +38,7 @@ void Stage01DevViewsFrame(benchmark::State& state) {
       overlay->SetInspecting(true);
       for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60.0f);
       engine.Profile().Reset();
-      std::uint64_t allocations = 0;
-      for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
-        engine.Step(1.0f / 60.0f);
-        allocations += bench::AllocationCount() - before;
-      }
-      state.counters["allocsPerFrame"] =
-          benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-      bench::ReportProfile(state, engine.Profile());
+      bench::TimeEngineSteps(state, engine, 1.0f / 60.0f);
     }
   }
   log::SetEchoEnabled(true);

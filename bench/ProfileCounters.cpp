@@ -1,5 +1,10 @@
 #include "ProfileCounters.h"
 
+#include "AllocationCounter.h"
+
+#include "platform/scene/Engine.h"
+
+#include <cstdint>
 #include <string>
 
 namespace pasture::bench {
@@ -17,6 +22,18 @@ void ReportProfile(benchmark::State& state, const FrameProfile& profile) {
     }
     state.counters[name] = ms;
   }
+}
+
+void TimeEngineSteps(benchmark::State& state, Engine& engine, float dt) {
+  std::uint64_t allocations = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = AllocationCount();
+    engine.Step(dt);
+    allocations += AllocationCount() - before;
+  }
+  state.counters["allocsPerFrame"] =
+      benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  ReportProfile(state, engine.Profile());
 }
 
 }  // namespace pasture::bench

@@ -7,10 +7,18 @@
 
 #include <benchmark/benchmark.h>
 
+namespace pasture {
+class Engine;
+}
+
 namespace pasture::bench {
 
 /// Adds a counter per slot that cost anything over the frames measured, and
 /// the profile's own switches per frame (see ProfileSwitch for their cost).
 void ReportProfile(benchmark::State& state, const FrameProfile& profile);
+
+/// Times one engine frame of `dt` per iteration, then reports the heap
+/// allocations per frame ("allocsPerFrame") and the profile's split.
+void TimeEngineSteps(benchmark::State& state, Engine& engine, float dt);
 
 }  // namespace pasture::bench

@@ -39,15 +39,7 @@ void Stage01Frame(benchmark::State& state) {
       for (int i = 0; i < 60 * 8; ++i) engine.Step(1.0f / 60.0f);
       // The split costs a clock reading per call, a few microseconds a frame.
       engine.Profile().SetEnabled(true);
-      std::uint64_t allocations = 0;
-      for (auto _ : state) {
-        const std::uint64_t before = bench::AllocationCount();
-        engine.Step(1.0f / 60.0f);
-        allocations += bench::AllocationCount() - before;
-      }
-      state.counters["allocsPerFrame"] =
-          benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
-      bench::ReportProfile(state, engine.Profile());
+      bench::TimeEngineSteps(state, engine, 1.0f / 60.0f);
     }
   }
   log::SetEchoEnabled(true);
