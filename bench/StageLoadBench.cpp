@@ -1,7 +1,7 @@
 // A stage's load as the game makes it: from the loading scene (already up) to
 // the first frame of the stage (its objects made, its navigation mesh built,
 // every Start run), stepping frames meanwhile as the loading screen does,
-// and the process's peak memory over the load. Guards for the stages to come:
+// and the process's peak memory over the load, for every stage:
 // at most 0.5 s and 200 MB for a stage; Crowd75 and Crowd (75 and 1,000
 // sheep) show what each sheep adds. The peak is the process's: run each on
 // its own (--benchmark_filter=StageLoad/Crowd/), as memory a bench before it
@@ -92,21 +92,20 @@ void StageLoad(benchmark::State& state, const char* stage) {
   log::SetEchoEnabled(true);
 }
 
-BENCHMARK_CAPTURE(StageLoad, Stage01, "Stage01")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage08, "Stage08")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage09, "Stage09")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage10, "Stage10")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage11, "Stage11")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage12, "Stage12")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every stage of the game, then the crowd at 75 and 1,000 sheep.
+const bool registered = [] {
+  for (int n = 1; n <= 12; ++n) {
+    const std::string scene = (n < 10 ? "Stage0" : "Stage") + std::to_string(n);
+    benchmark::RegisterBenchmark(("StageLoad/" + scene).c_str(),
+                                 [scene](benchmark::State& state) { StageLoad(state, scene.c_str()); })
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 BENCHMARK_CAPTURE(StageLoad, Crowd75, "Crowd75")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(StageLoad, Crowd, "Crowd")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-// The hill and water stages: the pine wood's trees and the drawbridge's
-// river pieces make the most objects of them.
-BENCHMARK_CAPTURE(StageLoad, Stage03, "Stage03")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage04, "Stage04")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage05, "Stage05")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage06, "Stage06")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StageLoad, Stage07, "Stage07")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace pasture
