@@ -28,6 +28,9 @@ void DogEdgeMarker::Fields(FieldVisitor& v) {
   v("pointer", pointer);
   v("margin", margin);
   v("inset", inset);
+  v("clearBottomLeft", clearBottomLeft);
+  v("clearTopLeft", clearTopLeft);
+  v("clearTopRight", clearTopRight);
   v("restingScale", restingScale);
 }
 
@@ -60,6 +63,28 @@ bool DogEdgeMarker::Place(Vec2 _at, bool _behind, Vec2 _size, float _margin, flo
   _place = middle + way * reach;
   _angle = std::atan2(way.y, way.x) * kDegrees;
   return true;
+}
+
+Vec2 DogEdgeMarker::ClearOfCorners(Vec2 _place, Vec2 _size) const {
+  struct Box {
+    Vec2 low, high;
+  };
+  const Box boxes[3] = {{{0.0f, 0.0f}, clearBottomLeft},
+                        {{0.0f, _size.y - clearTopLeft.y}, {clearTopLeft.x, _size.y}},
+                        {{_size.x - clearTopRight.x, _size.y - clearTopRight.y}, _size}};
+  Vec2 p = _place;
+  for (const Box& b : boxes) {
+    if (!(p.x > b.low.x && p.x < b.high.x && p.y > b.low.y && p.y < b.high.y)) continue;
+    // Out the way along the edge the badge sits on: a badge on a side edge
+    // moves up or down, one on the top or bottom edge moves across.
+    const bool onSide = std::min(p.x, _size.x - p.x) <= std::min(p.y, _size.y - p.y);
+    if (onSide) {
+      p.y = b.low.y <= 0.0f ? b.high.y : b.low.y;
+    } else {
+      p.x = b.low.x <= 0.0f ? b.high.x : b.low.x;
+    }
+  }
+  return p;
 }
 
 void DogEdgeMarker::Update() {
@@ -101,6 +126,8 @@ void DogEdgeMarker::Update() {
     Show(false);
     return;
   }
+  place = ClearOfCorners(place, size);
+  if (seen.z > 0.0f) angle = std::atan2(at.y - place.y, at.x - place.x) * kDegrees;
   if (RectTransform* rect = GetObject().GetComponent<RectTransform>()) rect->anchoredPosition = place;
   if (Object* turn = pointer.Get()) turn->SetLocalRotation(quat::Euler(Vec3{0.0f, 0.0f, angle}));
   if (Object* shown = body.Get()) {

@@ -26,6 +26,13 @@ class DogEdgeMarker : public Component {
   /// A dog this far inside the picture's edge counts as out of it already:
   /// a dog at the very edge is as good as lost. [Units: canvas units]
   float inset = 30.0f;
+  /// The screen's corners the badge keeps out of, as the size of the box
+  /// each takes from its corner (the dog buttons, the counter, the pause
+  /// button): a badge that falls in one slides along its edge out of it.
+  /// [Units: canvas units]
+  Vec2 clearBottomLeft{600.0f, 300.0f};
+  Vec2 clearTopLeft{640.0f, 300.0f};
+  Vec2 clearTopRight{220.0f, 220.0f};
   /// Size of the badge of the dog that does not take the commands.
   float restingScale = 0.75f;
 
@@ -41,6 +48,9 @@ class DogEdgeMarker : public Component {
   /// edge, kept `_margin` inside, and `_angle` the way it points (degrees,
   /// anticlockwise from the right).
   static bool Place(Vec2 _at, bool _behind, Vec2 _size, float _margin, float _inset, Vec2& _place, float& _angle);
+  /// Slides `_place`, on the edge of a canvas of `_size`, out of the corner
+  /// boxes given.
+  Vec2 ClearOfCorners(Vec2 _place, Vec2 _size) const;
 
  private:
   void Show(bool _show);
