@@ -144,10 +144,16 @@ Vec3 CameraFocusController::Aim() const {
   const float fit = std::clamp(frameShare, leaderFit, 1.0f);
   if (!take(home, leaderFit)) return GetObject().Position();
 
+  // The dog taking the commands first, then the others: with all of them in
+  // the picture a pick of another dog does not swing the camera away.
   if (const DogManager* dogs = DogManager::Instance) {
     const int active = dogs->ActiveIndex();
     if (active >= 0 && active < dogs->DogCount()) {
       if (const DogController* dog = dogs->dogList[static_cast<std::size_t>(active)].Get()) take(dog->Position(), fit);
+    }
+    for (int i = 0; i < dogs->DogCount(); ++i) {
+      const DogController* dog = dogs->dogList[static_cast<std::size_t>(i)].Get();
+      if (i != active && dog != nullptr) take(dog->Position(), fit);
     }
   }
   const Vec3 facing = leader->Forward();

@@ -1,11 +1,11 @@
 // The point the stage's following shots stand off from and aim at. It is
 // placed so that, seen through the follow shot, the picture holds what the
 // player needs, in order: the shepherd (kept well inside), the active dog
-// (wherever it runs, as far as the shepherd allows), the way ahead, the
-// grouped flock down to its tail and the strays the walk comes near. Each is
-// taken in only while it still fits with those before it, and the focus
-// moves smoothly so that the camera glides instead of twitching with every
-// sheep. A shot follows this object like any other (cameraObj, targetObj).
+// (wherever it runs, as far as the shepherd allows), the other dogs, the way
+// ahead, the grouped flock down to its tail and the strays the walk comes
+// near. Each is taken in only while it still fits with those before it, and
+// the focus moves smoothly so that the camera glides instead of twitching
+// with every sheep. A shot follows this object like any other (cameraObj, targetObj).
 #pragma once
 
 #include "common/Vec.h"

@@ -66,6 +66,32 @@ TEST_F(CameraFocusTest, ThePictureHoldsTheShepherdTheDogAndWhatFitsAfterThem) {
   }
 }
 
+TEST_F(CameraFocusTest, TheOtherDogIsFramedAfterTheActiveOneWhileItFits) {
+  constexpr float kLift = 0.5f;
+  struct Case {
+    const char* what;
+    Vec3 active, other;
+    bool otherFramed;
+  };
+  const Case cases[] = {
+      {"both dogs out on either side", {10, 0, 2}, {-9, 0, -1}, true},
+      {"the other too far off for both", {12, 0, 0}, {-40, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlockSceneSpec spec;
+    spec.dogs = {c.other, c.active};
+    spec.objects = {kFocus};
+    Load(spec);
+    DogManager::Instance->SelectDog(1);
+    const CameraFocusController& focus = *Focus();
+    const Vec3 aim = focus.Aim();
+    const Vec3 lift{0, kLift, 0};
+    EXPECT_TRUE(focus.Shows(aim, c.active + lift, focus.frameShare + 1e-3f));
+    EXPECT_EQ(focus.Shows(aim, c.other + lift, focus.frameShare + 1e-3f), c.otherFramed);
+  }
+}
+
 TEST_F(CameraFocusTest, GlidesTowardsItsAimAndStandsStillInAPause) {
   FlockSceneSpec spec;
   spec.objects = {kFocus};
