@@ -10,6 +10,7 @@
 #include "platform/scene/Geometry.h"
 #include "platform/render/Render.h"
 #include "platform/render/internal/Device.h"
+#include "platform/render/internal/StaticBatch.h"
 
 #include <glm/glm.hpp>
 
@@ -20,6 +21,8 @@
 #include <vector>
 
 namespace pasture {
+class Scene;
+
 namespace render {
 
 // Per-frame budgets: the vectors below are reserved once to these sizes so a
@@ -181,10 +184,21 @@ struct FrameState {
   std::shared_ptr<Mesh> quad;
   std::vector<std::uint64_t> deadMeshes;
   std::vector<std::uint64_t> deadTextures;
+  /// The still scenery merged when a scene loaded, and for each of
+  /// `renderers` the merged member it stands for (-1: drawn on its own).
+  StaticBatches statics;
+  std::vector<std::int32_t> staticMemberOf;
+  /// The loaded scenes of the last frame and of this one: a scene new to the
+  /// list has just loaded, and the scenery is merged again.
+  std::vector<const Scene*> scenesSeen;
+  std::vector<const Scene*> scenesNow;
 
   FrameState() {
     cameras.reserve(kReservedCameras);
     renderers.reserve(kReservedRenderers);
+    staticMemberOf.reserve(kReservedRenderers);
+    scenesSeen.reserve(kReservedCameras);
+    scenesNow.reserve(kReservedCameras);
     components.reserve(kReservedRenderers * 4);
     queued.reserve(kReservedQueued);
     billboards.reserve(kReservedBillboards);
