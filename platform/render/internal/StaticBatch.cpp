@@ -183,7 +183,8 @@ void StaticBatches::Build(std::span<Renderer* const> renderers) {
   });
 
   std::vector<std::uint32_t> remap;
-  MeshData flat;
+  // Faceted copies of the models without normals, made once per model.
+  std::vector<std::pair<const Mesh*, MeshData>> flats;
   for (std::size_t i = 0; i < entries.size();) {
     StaticGroup& group = groups_[entries[i].group];
     MeshData data;
@@ -196,9 +197,13 @@ void StaticBatches::Build(std::span<Renderer* const> renderers) {
         const MeshData* part = &m.mesh->Data();
         if (part->normals.empty()) {
           // Drawn on its own such a mesh is faceted on upload; the same here.
-          flat = *part;
-          meshgen::MakeFlat(flat);
-          part = &flat;
+          auto it = std::find_if(flats.begin(), flats.end(), [&](const auto& f) { return f.first == m.mesh; });
+          if (it == flats.end()) {
+            flats.emplace_back(m.mesh, *part);
+            meshgen::MakeFlat(flats.back().second);
+            it = flats.end() - 1;
+          }
+          part = &it->second;
         }
         AppendRange(data, *part, m.mesh->GetSubMesh(entries[i].slot), models[entries[i].member], remap);
       }
