@@ -221,6 +221,22 @@ TEST(StaticBatchChange, AMergedRendererThatChangesDrawsAsItNowIs) {
   }
 }
 
+TEST_F(StaticBatch, AStageLoadedAgainIsMergedAgain) {
+  const std::string scene = R"({"objects": [
+      {"name": "Camera", "components": [{"type": "Camera", "fieldOfView": 30, "farClip": 500}]})" +
+                            MeshObject("Box", "StaticBatchTest/Box", "[0, 0, 12]") +
+                            MeshObject("Cone", "StaticBatchTest/Cone", "[1, 0, 12]") + "]}";
+  render_ = static_cast<RenderSystem*>(engine_.AddSystem(RenderSystem::CreateNull(320, 180)));
+  for (int load = 0; load < 3; ++load) {
+    SCOPED_TRACE(load);
+    ASSERT_NE(engine_.Scenes().LoadFromText("Again", scene), nullptr);
+    engine_.Step(1.0f / 60.0f);
+    engine_.Step(1.0f / 60.0f);
+    EXPECT_EQ(Stats().merged, 2);
+    EXPECT_EQ(Stats().triangles, kBoxTriangles + kConeTriangles);
+  }
+}
+
 TEST_F(StaticBatch, CellsAreCulledOnTheirOwnAndARowInViewIsOneDraw) {
   // Three cells side by side far ahead, one behind the camera.
   Load(MeshObject("Left", "StaticBatchTest/Box", "[-20, 0, 90]") + MeshObject("Mid", "StaticBatchTest/Cone", "[0, 0, 90]") +

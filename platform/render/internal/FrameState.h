@@ -21,8 +21,6 @@
 #include <vector>
 
 namespace pasture {
-class Scene;
-
 namespace render {
 
 // Per-frame budgets: the vectors below are reserved once to these sizes so a
@@ -188,10 +186,11 @@ struct FrameState {
   /// `renderers` the merged member it stands for (-1: drawn on its own).
   StaticBatches statics;
   std::vector<std::int32_t> staticMemberOf;
-  /// The loaded scenes of the last frame and of this one: a scene new to the
-  /// list has just loaded, and the scenery is merged again.
-  std::vector<const Scene*> scenesSeen;
-  std::vector<const Scene*> scenesNow;
+  /// The handles of the scenes loaded in the last frame and in this one: a
+  /// scene new to the list has just loaded (a reloaded one has a new handle,
+  /// whatever its address), and the scenery is merged again.
+  std::vector<int> scenesSeen;
+  std::vector<int> scenesNow;
 
   FrameState() {
     cameras.reserve(kReservedCameras);

@@ -233,8 +233,8 @@ void RenderSystem::RenderFrame() {
   if (engine != nullptr) {
     for (const auto& scene : engine->Scenes().AllScenes()) {
       if (!scene->IsLoaded()) continue;
-      f.scenesNow.push_back(scene.get());
-      if (std::find(f.scenesSeen.begin(), f.scenesSeen.end(), scene.get()) == f.scenesSeen.end()) sceneLoaded = true;
+      f.scenesNow.push_back(scene->Handle());
+      if (std::find(f.scenesSeen.begin(), f.scenesSeen.end(), scene->Handle()) == f.scenesSeen.end()) sceneLoaded = true;
     }
   }
   std::swap(f.scenesNow, f.scenesSeen);
