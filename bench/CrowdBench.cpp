@@ -4,6 +4,7 @@
 // drawn as it should be costs far less than 1,000 / 75 times as much: the
 // second reports `over75`, its frame over the first's from the same run, with
 // the draw calls and the frame's split by system.
+#include "FlockDraws.h"
 #include "OffscreenRender.h"
 #include "ProfileCounters.h"
 
@@ -71,6 +72,7 @@ void CrowdFrame(benchmark::State& state) {
         state.counters["drawCalls"] = render->LastStats().drawCalls;
         state.counters["triangles"] = static_cast<double>(render->LastStats().triangles);
         bench::ReportProfile(state, engine.Profile());
+        state.counters["sheepDrawCalls"] = bench::SheepDrawCalls(engine, *render);
       }
     }
   }

@@ -12,6 +12,7 @@
 #include "platform/scene/EngineSystems.h"
 #include "platform/scene/SceneManager.h"
 
+#include "FlockDraws.h"
 #include "OffscreenRender.h"
 
 #include <benchmark/benchmark.h>
@@ -43,12 +44,13 @@ std::string CrowdScene(int sheep) {
   return R"({"objects": [)" + objects + "]}";
 }
 
-void Report(benchmark::State& state, RenderSystem& render, std::uint64_t allocations) {
+void Report(benchmark::State& state, Engine& engine, RenderSystem& render, std::uint64_t allocations) {
   state.counters["drawCalls"] = render.LastStats().drawCalls;
   state.counters["triangles"] = static_cast<double>(render.LastStats().triangles);
   state.counters["culled"] = render.LastStats().culled;
   state.counters["allocsPerFrame"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
+  state.counters["sheepDrawCalls"] = bench::SheepDrawCalls(engine, render);
 }
 
 void CrowdDrawn(benchmark::State& state) {
@@ -65,7 +67,7 @@ void CrowdDrawn(benchmark::State& state) {
     engine.Scenes().LoadFromText("Crowd", CrowdScene(static_cast<int>(state.range(0))));
     engine.Step(1.0f / 60.0f);
     const std::uint64_t allocations = bench::TimeDrawnFrames(state, *render);
-    Report(state, *render, allocations);
+    Report(state, engine, *render, allocations);
     state.SetLabel(render->DeviceName());
   }
   log::SetEchoEnabled(true);
@@ -87,7 +89,7 @@ void CrowdCollected(benchmark::State& state) {
       render->RenderFrame();
       allocations += bench::AllocationCount() - before;
     }
-    Report(state, *render, allocations);
+    Report(state, engine, *render, allocations);
   }
   log::SetEchoEnabled(true);
 }

@@ -113,6 +113,7 @@ struct RenderStats {
   int culled = 0;           ///< renderers (and chunks of chunked meshes) outside every camera's view
   int shadowCasters = 0;    ///< draws into shadow maps
   int shadowMapSize = 0;    ///< of the last shadow map drawn, 0 for none
+  int merged = 0;           ///< still renderers drawn with their merged cells instead of on their own
 };
 
 class RenderSystem;
@@ -186,6 +187,10 @@ class RenderSystem : public EngineSystem {
   void RenderFrame();
   std::uint64_t FramesRendered() const { return frames_; }
   const RenderStats& LastStats() const { return stats_; }
+  /// The still scenery merged when the last scene loaded: a world-space mesh
+  /// per material (and layer and shadow flags), a chunk per 16-unit cell.
+  /// For tests and development tools (it copies the list).
+  std::vector<std::shared_ptr<const Mesh>> MergedScenery() const;
 
   /// The final image as 8-bit RGBA, rows top to bottom (as a PNG stores
   /// them). False on the null backend.

@@ -151,9 +151,18 @@ void AddChunks(FrameState& f, const CameraView& v, const Bounded& whole, bool wh
 }
 
 void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, RenderStats& stats) {
-  for (Renderer* r : f.renderers) {
+  const bool merged = f.staticMemberOf.size() == f.renderers.size();
+  for (std::size_t n = 0; n < f.renderers.size(); ++n) {
+    Renderer* r = f.renderers[n];
     const Object& o = r->GetObject();
     if (!v.SeesLayer(o.Layer())) continue;
+    if (merged && f.staticMemberOf[n] >= 0) {
+      // Drawn with its cell; still seen (or not) on its own bounds, for the
+      // game logic that asks.
+      const StaticMember& m = f.statics.Members()[static_cast<std::size_t>(f.staticMemberOf[n])];
+      if (v.frustum.SeesBox(m.center, m.extents)) r->MarkVisible(frame);
+      continue;
+    }
     std::shared_ptr<const Mesh> mesh = r->DrawnMesh();
     if (!mesh || mesh->Data().indices.empty()) continue;
     Bounded b;
@@ -190,6 +199,31 @@ void CollectRenderers(FrameState& f, const CameraView& v, std::uint64_t frame, R
       } else {
         AddChunks(f, v, b, visible, r->castShadows, r->receiveShadows, stats);
       }
+    }
+  }
+}
+
+// The merged still scenery: each cell of each material culled on its own
+// bounds against the camera, and kept for the light while it casts.
+void CollectStatic(FrameState& f, const CameraView& v, RenderStats& stats) {
+  for (const StaticGroup& g : f.statics.Groups()) {
+    if (!v.SeesLayer(g.layer)) continue;
+    const std::vector<MeshChunk>& chunks = g.mesh->Data().chunks;
+    for (std::size_t k = 0; k < chunks.size(); ++k) {
+      if (!f.statics.CellAlive(g.chunkCells[k])) continue;
+      Bounded b;
+      b.mesh = g.mesh.get();
+      b.range = SubMesh{chunks[k].indexStart, chunks[k].indexCount};
+      b.material = g.material.get();
+      b.center = chunks[k].bounds.center;
+      b.extents = chunks[k].bounds.extents;
+      b.chunk = true;
+      const bool visible = v.frustum.SeesBox(b.center, b.extents);
+      if (!visible) {
+        ++stats.culled;
+        if (!g.castShadows) continue;
+      }
+      AddCandidate(f, v, b, g.castShadows, g.receiveShadows, visible);
     }
   }
 }
@@ -361,6 +395,7 @@ void CollectCandidates(FrameState& f, const Camera& camera, const CameraView& v,
   f.opaqueDraws.clear();
   f.casterDraws.clear();
   CollectRenderers(f, v, frame, stats);
+  CollectStatic(f, v, stats);
   CollectGeometry(f, v);
   CollectQueued(f, camera, v);
   CollectBillboards(f, camera, v);

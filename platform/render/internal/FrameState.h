@@ -10,6 +10,7 @@
 #include "platform/scene/Geometry.h"
 #include "platform/render/Render.h"
 #include "platform/render/internal/Device.h"
+#include "platform/render/internal/StaticBatch.h"
 
 #include <glm/glm.hpp>
 
@@ -181,10 +182,22 @@ struct FrameState {
   std::shared_ptr<Mesh> quad;
   std::vector<std::uint64_t> deadMeshes;
   std::vector<std::uint64_t> deadTextures;
+  /// The still scenery merged when a scene loaded, and for each of
+  /// `renderers` the merged member it stands for (-1: drawn on its own).
+  StaticBatches statics;
+  std::vector<std::int32_t> staticMemberOf;
+  /// The handles of the scenes loaded in the last frame and in this one: a
+  /// scene new to the list has just loaded (a reloaded one has a new handle,
+  /// whatever its address), and the scenery is merged again.
+  std::vector<int> scenesSeen;
+  std::vector<int> scenesNow;
 
   FrameState() {
     cameras.reserve(kReservedCameras);
     renderers.reserve(kReservedRenderers);
+    staticMemberOf.reserve(kReservedRenderers);
+    scenesSeen.reserve(kReservedCameras);
+    scenesNow.reserve(kReservedCameras);
     components.reserve(kReservedRenderers * 4);
     queued.reserve(kReservedQueued);
     billboards.reserve(kReservedBillboards);

@@ -226,6 +226,22 @@ void RenderSystem::RenderFrame() {
   }
   for (DrawSubmitter* d : f.submitters) d->SubmitDraws(*this);
 
+  // A scene that has just loaded has run its OnLoaded and Start: its still
+  // scenery (and that of the scenes already there) is merged now, once.
+  f.scenesNow.clear();
+  bool sceneLoaded = false;
+  if (engine != nullptr) {
+    for (const auto& scene : engine->Scenes().AllScenes()) {
+      if (!scene->IsLoaded()) continue;
+      f.scenesNow.push_back(scene->Handle());
+      if (std::find(f.scenesSeen.begin(), f.scenesSeen.end(), scene->Handle()) == f.scenesSeen.end()) sceneLoaded = true;
+    }
+  }
+  std::swap(f.scenesNow, f.scenesSeen);
+  if (sceneLoaded) f.statics.Build(f.renderers);
+  f.statics.Refresh(f.renderers, frames_, f.staticMemberOf);
+  for (const std::int32_t m : f.staticMemberOf) stats_.merged += m >= 0 ? 1 : 0;
+
   // Geometry meshes follow their components; forget the ones whose owner died.
   f.geometryMeshes.erase(std::remove_if(f.geometryMeshes.begin(), f.geometryMeshes.end(),
                                         [](const render::GeometryEntry& e) { return !e.owner; }),
@@ -344,6 +360,12 @@ void RenderSystem::DrawOverlay() {
     }
     dev_->Draw(item);
   }
+}
+
+std::vector<std::shared_ptr<const Mesh>> RenderSystem::MergedScenery() const {
+  std::vector<std::shared_ptr<const Mesh>> meshes;
+  for (const render::StaticGroup& g : frame_->statics.Groups()) meshes.push_back(g.mesh);
+  return meshes;
 }
 
 void RenderSystem::WaitForIdle() { device_->WaitForIdle(); }
