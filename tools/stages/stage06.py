@@ -60,7 +60,8 @@ STAGE = sk.Stage(
     number=6,
     land=sk.Land(width=84, length=170, hills=0.25, lane=6.0, side_start=18.0, side_rise=0.008, seed=6,
                  bumps=[sk.Bump(-1.0, 74.0, 0.9, 12.0), sk.Bump(22.0, -20.0, -0.6, 10.0), sk.Bump(-24.0, 50.0, -0.6, 12.0)]),
-    palette=sk.Palette(grass="#6d8256", grass_patch="#7f8f5c", dirt="#7a6e58", soil="#5e5444",
+    # Olive sedge and brown reed beds round the pools.
+    palette=sk.Palette(grass="#747c4a", grass_patch="#8c7a4a", dirt="#6e604a", soil="#5e5444",
                        deep_water=(0.10, 0.14, 0.13, 1.0), shallow_water=(0.36, 0.46, 0.40, 1.0)),
     sky=sk.Sky(sun=(58, -30, 0), sun_colour="#dfe4e2", sun_intensity=0.6, ambient_sky="#b4bcb8",
                ambient_ground="#6a6e5a", ambient_intensity=1.0, top="#8a9894", horizon="#ccd4d0", ground="#74866a",
@@ -76,6 +77,8 @@ STAGE = sk.Stage(
     threats=THREATS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=66, trees=26, tree_lane=16.0, tree_kinds=[1, 1, 2], flowers=60,
+                       flower_kinds=["GrassTuft", "GrassTuft", "GrassTuft", "Daisies"],
+                       tints={"GrassTuft": "#c8aa6c", "Tree1": "#c0c49c"},
                        rocks=[(-7.0, -60.0), (8.0, -36.0), (-8.0, 14.0), (6.5, 20.0), (-6.0, 46.0), (6.0, 62.0)]),
 )
 
