@@ -37,7 +37,7 @@ STRAYS = [(side * off, z + dz) for side, z in [
 POOLS = [sk.Lake(-10.0, 30.0, 5.0, depth=1.8), sk.Lake(10.5, 40.0, 5.5, depth=1.8), sk.Lake(-12.0, -40.0, 4.0, depth=1.8)]
 
 MIST = {"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 3, "Fog_DistanceEnd": 34,
-        "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.78, 0.82, 0.8, 0.96]}
+        "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.78, 0.8, 0.73, 0.96]}
 
 THREATS = [
     sk.Enemy("weak", 11.0, -52.0),
@@ -67,7 +67,7 @@ STAGE = sk.Stage(
                ambient_ground="#6a6e5a", ambient_intensity=1.0, top="#8a9894", horizon="#ccd4d0", ground="#74866a",
                rotation=200, shadow_distance=40),
     weather=sk.Weather(
-        haze=dict(sk.HAZE, Fog_DistanceStart=14, Fog_DistanceEnd=120, Fog_Color=[0.76, 0.8, 0.79, 0.7]),
+        haze=dict(sk.HAZE, Fog_DistanceStart=14, Fog_DistanceEnd=120, Fog_Color=[0.78, 0.79, 0.72, 0.7]),
         glow=dict(sk.GLOW, BL_Intensity=0.35),
         fog_volumes=[sk.FogVolume(-1.0, -6.0, (26, 4, 10), MIST), sk.FogVolume(0.0, 34.0, (26, 4, 18), MIST)]),
     waters=[sk.River(mere, half=3.2, bank=2.0, depth=0.55, deep=False, waves=(-14.0, 14.0))] + POOLS,

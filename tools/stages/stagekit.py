@@ -29,7 +29,8 @@ Guide for a new stage
      volume lies at its foot), `seed` (shape of the hills).
    - palette (Palette): grass, grass patch, dirt, soil and the water's deep
      and shallow colours; rock and rock_slope paint slopes that steep as
-     bare rock.
+     bare rock, in layers of rock and strata; a drop's floor shows scree,
+     darker and hazier (the haze's colour) the deeper it lies.
    - sky (Sky): sun direction (Euler angles), colour and intensity, ambient
      sky and ground colours and intensity, the sky's three colours and its
      turn. DAY, MORNING, EVENING and OVERCAST are ready-made.
@@ -69,7 +70,9 @@ Guide for a new stage
      marked spots), Door (a wall across the land with a door its plate
      opens).
    - scenery (Scenery): trees, rocks and flowers from a seed, kept off the
-     walk and the water, and fences round the start and the goal.
+     walk and the water, and fences round the start and the goal; the four
+     flower kinds to draw from and tints over the dressing's own colours
+     (darker pines, red rocks) give the place its own plants.
    - barking_range: a full bark's reach (the flock hears half of it).
    - extras: functions called with the Builder after everything else (the
      first stage's tutorial), for what no field says.
