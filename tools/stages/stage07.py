@@ -66,7 +66,7 @@ STAGE = sk.Stage(
                         sk.Bump(22.0, -70.0, 4.0, 12.0)],
                  edges=EDGES),
     # Grey-brown scree with the turf only in patches; the drops bare rock.
-    palette=sk.Palette(grass="#8a8468", grass_patch="#7f8c58", dirt="#a48c6c", soil="#7a6e62", rock="#8c8278",
+    palette=sk.Palette(grass="#8a8468", grass_patch="#7f8c58", dirt="#ccb892", soil="#7a6e62", rock="#8c8278",
                        strata="#6e645c", scree="#8a8076", rock_slope=32.0,
                        deep_water=(0.1, 0.16, 0.24, 1.0), shallow_water=(0.3, 0.5, 0.6, 1.0)),
     sky=sk.Sky(sun=(34, -70, 0), sun_colour="#fff0dc", sun_intensity=1.0, ambient_sky="#a8c0e0",
