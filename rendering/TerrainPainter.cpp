@@ -141,7 +141,8 @@ Rgba TerrainPainter::Stone(Vec3 m, float bend) const {
     // Layers that wander a little up and down along the face, each one of
     // three stones.
     const float y = m.y + strataHeight * 0.8f * Noise(m.x * 0.12f, m.z * 0.12f, 83u);
-    const int layer = static_cast<int>(std::floor(y / strataHeight));
+    // Clamped: a hair-thin layer from bad data must not overflow the index.
+    const int layer = static_cast<int>(std::clamp(std::floor(y / strataHeight), -1.0e6f, 1.0e6f));
     const float pick = Hash01(layer, 0, 89u);
     c = pick < 0.4f ? rock : pick < 0.75f ? strata : Scale(Mix(rock, strata, 0.3f), 1.12f);
   }
