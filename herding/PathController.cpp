@@ -141,8 +141,10 @@ float PathController::RingWidth(float _barkingPower) {
 void PathController::ScaleRing() {
   ParticleSystem* ring = barkingRadius.Get();
   if (ring == nullptr) return;
-  const float k = RingWidth(barkingPower) / kRingArtWidth * (waiting ? kWaitingRingShare : 1.0f);
+  const float width = RingWidth(barkingPower) * (waiting ? kWaitingRingShare : 1.0f);
+  const float k = width / kRingArtWidth;
   ring->GetObject().SetLocalScale({k, 1.0f, k});
+  ring->alphaScale = width > kPlainRingWidth ? std::max(kPlainRingWidth / width, kFaintestRing) : 1.0f;
 }
 
 }  // namespace pasture

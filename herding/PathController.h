@@ -39,6 +39,11 @@ class PathController : public Component {
   static constexpr float kRingArtWidth = 15.0f / 1.1f;
   /// Share of its true width that a waiting bark's ring is drawn at.
   static constexpr float kWaitingRingShare = 0.35f;
+  /// Rings up to this wide are drawn at full strength; a wider one is drawn
+  /// fainter in proportion, down to kFaintestRing, so that a full bark's
+  /// ring shows its reach without veiling the flock inside it. [Units: wu]
+  static constexpr float kPlainRingWidth = 6.0f;
+  static constexpr float kFaintestRing = 0.45f;
   /// The ring that shows the bark radius; may be absent.
   Ref<ParticleSystem> barkingRadius;
   /// The triangle above the point; may be absent.

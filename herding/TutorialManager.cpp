@@ -17,7 +17,11 @@
 #include "platform/nav/Navigation.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/UI.h"
+#include "platform/window/Screen.h"
 #include "rendering/ResolutionManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace pasture {
 
@@ -50,6 +54,7 @@ std::uint32_t Bit(int _number) { return 1u << static_cast<unsigned>(_number); }
 void TutorialManager::Fields(FieldVisitor& v) {
   v("tutorialUI", tutorialUI);
   v("tap", tap);
+  v("hintPoints", hintPoints);
   v("animator", animator);
   v("activeNumber", activeNumber);
   v("hasTap", hasTap);
@@ -145,7 +150,37 @@ Routine TutorialManager::TutorialEndRoutine() {
 
 void TutorialManager::ShowPanel(int _number, bool _show) {
   if (_number < 0 || static_cast<std::size_t>(_number) >= tutorialUI.size()) return;
+  if (_show) PlaceHint(_number);
   if (Object* panel = tutorialUI[static_cast<std::size_t>(_number)].Get()) panel->SetActive(_show);
+}
+
+void TutorialManager::PlaceHint(int _number) {
+  if (_number < 0 || static_cast<std::size_t>(_number) >= hintPoints.size() ||
+      static_cast<std::size_t>(_number) >= tap.size()) {
+    return;
+  }
+  Object* hint = tap[static_cast<std::size_t>(_number)].Get();
+  RectTransform* rect = hint != nullptr ? hint->GetComponent<RectTransform>() : nullptr;
+  const SystemManager* clock = SystemManager::Instance;
+  const Camera* camera = clock != nullptr ? clock->MainCamera3D() : nullptr;
+  const ResolutionManager* resolution = ResolutionManager::Instance;
+  if (rect == nullptr || camera == nullptr || resolution == nullptr) return;
+  const Vec3 seen = camera->WorldToScreenPoint(hintPoints[static_cast<std::size_t>(_number)]);
+  if (!(seen.z > 0.0f) || !std::isfinite(seen.x) || !std::isfinite(seen.y)) return;
+  // The camera sees render-target pixels, the hint lives on the canvas; the
+  // resolution manager's map between them is affine, so two points invert it.
+  const Vec3 origin = resolution->ConvertUITo3D(Vec3{0.0f});
+  const Vec3 unit = resolution->ConvertUITo3D(Vec3{1.0f, 1.0f, 0.0f}) - origin;
+  if (!(std::abs(unit.x) > 1e-6f) || !(std::abs(unit.y) > 1e-6f)) return;
+  Vec2 at{(seen.x - origin.x) / unit.x, (seen.y - origin.y) / unit.y};
+  const Vec2i pixels = screen::Size();
+  const Vec3 corner = resolution->ConvertScreenToUI(Vec3{static_cast<float>(pixels.x), static_cast<float>(pixels.y), 0.0f});
+  // A point off the picture still gets a hint the finger can reach.
+  if (corner.x > 2.0f * kHintMargin && corner.y > 2.0f * kHintMargin) {
+    at.x = std::clamp(at.x, kHintMargin, corner.x - kHintMargin);
+    at.y = std::clamp(at.y, kHintMargin, corner.y - kHintMargin);
+  }
+  rect->anchoredPosition = rect->anchoredPosition + (at - rect->CanvasPosition());
 }
 
 void TutorialManager::HideHint(int _number) {

@@ -50,6 +50,12 @@ class TutorialManager : public Component, public RunReporter {
   /// marks where to tap; its button calls Tap(number). The last one is the
   /// closing step's OK button.
   std::vector<ObjectRef> tap;
+  /// The ground point each hint marks, by hint number: as its step shows,
+  /// the hint is put where the stage camera sees that point, so that the
+  /// tap lands on it. Hints past the list's end stay where they were laid.
+  std::vector<Vec3> hintPoints;
+  /// A placed hint keeps this far inside the screen's edge. [Units: canvas units]
+  static constexpr float kHintMargin = 120.0f;
   /// The finger hint of the long-press step.
   Ref<Animator> animator;
   /// The step being shown; -1 for none.
@@ -111,6 +117,8 @@ class TutorialManager : public Component, public RunReporter {
   /// The step's panel, and for the steps that wait for one, its hints.
   bool HasPartsFor(int _number) const;
   void ShowPanel(int _number, bool _show);
+  /// Puts hint `_number` over its ground point, as the stage camera sees it now.
+  void PlaceHint(int _number);
   void HideHint(int _number);
   /// The navigation-mesh point under hint `_number`, through the stage camera.
   bool FindHintPoint(int _number, Vec3& _point) const;

@@ -112,15 +112,36 @@ bool RigidSkinRenderer::Assemble() {
   return true;
 }
 
+// A bone's transform into this object's space: its local transforms multiplied
+// up to this object or its parent (an actor's renderers sit beside its bones
+// under one model), stopping at a bone posed earlier in the list (pieces hang
+// from a few shared bones, so most walks end after a step or two). A bone
+// elsewhere goes through the world instead.
+Mat4 RigidSkinRenderer::BoneToLocal(const Object& bone, std::size_t posed, const Mat4& fromParent) const {
+  const Object* self = ObjectPtr();
+  const Object* parent = self->Parent();
+  Mat4 m(1.0f);
+  for (const Object* p = &bone; p != nullptr; p = p->Parent()) {
+    if (p == self) return m;
+    if (p == parent) return fromParent * m;
+    for (std::size_t j = 0; j < posed; ++j) {
+      if (pieces[j].bone.Get() == p) return matrices_[j] * m;
+    }
+    m = mat4::TRS(p->LocalPosition(), p->LocalRotation(), p->LocalScale()) * m;
+  }
+  return glm::inverse(WorldOf(*self)) * WorldOf(bone);
+}
+
 void RigidSkinRenderer::Pose() {
   if (!mesh_ && !failed_) failed_ = !Assemble();
   if (!mesh_) return;
-  const Mat4 toLocal = glm::inverse(WorldOf(GetObject()));
+  const Object& self = GetObject();
+  const Mat4 fromParent = glm::inverse(mat4::TRS(self.LocalPosition(), self.LocalRotation(), self.LocalScale()));
   Vec3 lo(std::numeric_limits<float>::max());
   Vec3 hi(-std::numeric_limits<float>::max());
   for (std::size_t i = 0; i < matrices_.size(); ++i) {
     const Object* bone = pieces[i].bone.Get();
-    const Mat4& m = matrices_[i] = bone != nullptr ? toLocal * WorldOf(*bone) : Mat4(1.0f);
+    const Mat4& m = matrices_[i] = bone != nullptr ? BoneToLocal(*bone, i, fromParent) : Mat4(1.0f);
     const Bounds& b = pieceBounds_[i];
     const Vec3 center = mat4::MultiplyPoint3x4(m, b.center);
     const glm::mat3 a(m);

@@ -58,6 +58,9 @@ class RigidSkinRenderer : public Renderer {
  private:
   bool Assemble();
   void PoseIfStale();
+  /// `bone`'s matrix into this object's space, given the first `posed`
+  /// pieces' matrices and the parent's space into this one's.
+  Mat4 BoneToLocal(const Object& bone, std::size_t posed, const Mat4& fromParent) const;
   std::shared_ptr<const Mesh> mesh_;
   std::shared_ptr<const Mesh> farMesh_;
   /// Each piece's bounds in its bone's space.

@@ -227,6 +227,9 @@ class ParticleSystem : public Component, public DrawSubmitter {
   /// from platform/Random, so seeded runs repeat); otherwise every Play looks
   /// the same.
   std::uint32_t randomSeed = 0;
+  /// Multiplies every particle's opacity when drawn, so one look can be
+  /// shown fainter without a second definition. [Limits: 0 to 1]
+  float alphaScale = 1.0f;
 
   ParticleSystem();
   ~ParticleSystem() override;

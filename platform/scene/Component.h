@@ -109,6 +109,12 @@ class Component {
   /// Marks this component's object for destruction at the end of the frame.
   void DestroyObject();
 
+  /// What the render system found this component to be, as its own flags
+  /// (0: not sorted yet). A component's type never changes, so it is sorted
+  /// once instead of having its type asked every frame.
+  std::uint8_t RenderKinds() const { return renderKinds_; }
+  void SetRenderKinds(std::uint8_t kinds) { renderKinds_ = kinds; }
+
   // Shorthands for the object's transform.
   Vec3 Position() const;
   void SetPosition(Vec3 world);
@@ -130,6 +136,7 @@ class Component {
   bool started_ = false;
   bool onEnableCalled_ = false;  // OnEnable has run and OnDisable has not
   bool destroyed_ = false;
+  std::uint8_t renderKinds_ = 0;
   ProfileSlot profileSlot_;
   bool resumingRoutines_ = false;
   bool stopRequested_ = false;

@@ -127,20 +127,24 @@ TEST_F(PathControllerTest, RingShowsTheBarksTrueReachOnTheFlockAndAWaitingBarkSm
   const Pieces p = Load();
   ASSERT_TRUE(p.ok());
   // The ring's art is 15/1.1 across; a bark reaches grouped sheep within
-  // half its strength, so the ring is as wide as the strength.
+  // half its strength, so the ring is as wide as the strength. Past 6 units
+  // across it is drawn fainter, 6 / width, but never below the floor.
   struct Case {
     const char* what;
     float stageRange;  // 0: no dogs in the scene
     float power;
     bool waiting;
     float scale;
+    float strength;
   };
   const Case cases[] = {
-      {"a full bark of the default range", 0.0f, 15.0f, false, 1.1f},
-      {"no bark", 0.0f, 0.0f, false, 0.0f},
-      {"half a bark", 0.0f, 7.5f, false, 0.55f},
-      {"a stage with a shorter full bark draws it smaller", 10.0f, 10.0f, false, 10.0f * 1.1f / 15.0f},
-      {"a bark queued behind another", 10.0f, 10.0f, true, 10.0f * 1.1f / 15.0f * PathController::kWaitingRingShare},
+      {"a full bark of the default range", 0.0f, 15.0f, false, 1.1f, 0.45f},
+      {"no bark", 0.0f, 0.0f, false, 0.0f, 1.0f},
+      {"half a bark", 0.0f, 7.5f, false, 0.55f, 0.8f},
+      {"a light bark at full strength", 0.0f, 5.0f, false, 5.0f * 1.1f / 15.0f, 1.0f},
+      {"a stage with a shorter full bark draws it smaller", 10.0f, 10.0f, false, 10.0f * 1.1f / 15.0f, 0.6f},
+      {"a bark queued behind another", 10.0f, 10.0f, true, 10.0f * 1.1f / 15.0f * PathController::kWaitingRingShare,
+       1.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -153,6 +157,7 @@ TEST_F(PathControllerTest, RingShowsTheBarksTrueReachOnTheFlockAndAWaitingBarkSm
     EXPECT_NEAR(p.ring->GetObject().LocalScale().x, c.scale, 1e-4f);
     EXPECT_NEAR(p.ring->GetObject().LocalScale().z, c.scale, 1e-4f);
     EXPECT_EQ(p.ring->GetObject().LocalScale().y, 1.0f);
+    EXPECT_NEAR(p.ring->alphaScale, c.strength, 1e-4f);
   }
   p.marker->waiting = false;
   p.marker->ApplyEffectScale(15.0f);

@@ -57,7 +57,8 @@ Vec3 GroundUnder(Vec2 _ui) {
   return {(_ui.x - 960.0f) * unitsPerPixel, 0.0f, (_ui.y - 540.0f) * unitsPerPixel};
 }
 
-std::string Scene(bool _withSave) {
+// `_hintPoints`: the manager's hintPoints as JSON, or empty for none.
+std::string Scene(bool _withSave, const std::string& _hintPoints = "") {
   auto at = [](Vec2 p) {
     std::ostringstream o;
     o << "[" << p.x << ", " << p.y << "]";
@@ -79,7 +80,9 @@ std::string Scene(bool _withSave) {
      "Step1/Hint:RectTransform": {"anchoredPosition": )" + at(kHint1) + R"(},
      "Step2/Hint:RectTransform": {"anchoredPosition": )" + at(kHint2) + R"(},
      "Step3/Hint:RectTransform": {"anchoredPosition": )" + at(kHint3) + R"(},
-     "Step4/Hint:RectTransform": {"anchoredPosition": )" + at(kHint4) + R"(}}})";
+     "Step4/Hint:RectTransform": {"anchoredPosition": )" + at(kHint4) + R"(})" +
+                  (_hintPoints.empty() ? std::string() : R"(, ":TutorialManager": {"hintPoints": )" + _hintPoints + "}") +
+                  "}}";
   if (_withSave) s += R"(,
   {"name": "Save", "components": [{"type": "SaveDataManager"}]})";
   return s + ",\n" + kCueManagers + "\n]}";
@@ -87,12 +90,12 @@ std::string Scene(bool _withSave) {
 
 class TutorialTest : public ::testing::Test {
  protected:
-  void Load(bool _withSave) {
+  void Load(bool _withSave, const std::string& _hintPoints = "") {
     log::SetEchoEnabled(false);
     input::Reset();
     storage::SetPersistentDataPath(data.Path());
     engine.AddSystem(RenderSystem::CreateNull(1920, 1080));
-    ASSERT_NE(engine.Scenes().LoadFromText("Stage", Scene(_withSave)), nullptr)
+    ASSERT_NE(engine.Scenes().LoadFromText("Stage", Scene(_withSave, _hintPoints)), nullptr)
         << testing::PrintToString(capture.Errors());
     Frame();
     tutorial = TutorialManager::Instance;
@@ -210,6 +213,28 @@ TEST_F(TutorialTest, AStepHoldsTheStageFromItsStartUntilItsDimmingHasFadedOut) {
   EXPECT_TRUE(fade->fadeCompleted);
   EXPECT_FALSE(tutorial->IsRunning());
   EXPECT_TRUE(tutorial->Finished(0));
+}
+
+TEST_F(TutorialTest, AHintGoesOverItsGroundPointAsItsStepShowsAndATapThereSendsTheDogToIt) {
+  // Hint 1 marks the ground under where hint 2 was laid, hint 2 a point far
+  // off the picture to the right; hint 3 has no point and stays as laid.
+  const Vec3 first = GroundUnder(kHint2);
+  Load(true, "[[0, 0, 0], [" + std::to_string(first.x) + ", 0, " + std::to_string(first.z) + "], [400, 0, 0]]");
+  Show(1);
+  EXPECT_LT(vec::Length(HintRect(1).CanvasPosition() - kHint2), 2.0f);
+  TapAt(kHint2);
+  Frame();
+  ASSERT_EQ(tutorial->activeNumber, 2);
+  const Vec2 far = HintRect(2).CanvasPosition();
+  EXPECT_NEAR(far.x, 1920.0f - TutorialManager::kHintMargin, 1.0f) << "kept on the screen";
+  EXPECT_NEAR(far.y, 540.0f, 2.0f);
+  TapAt(far);
+  Frame();
+  ASSERT_EQ(tutorial->activeNumber, 3);
+  EXPECT_LT(vec::Length(HintRect(3).CanvasPosition() - kHint3), 1e-3f);
+  const std::vector<PathObject*> queued = Queued();
+  ASSERT_GE(queued.size(), 1u);
+  EXPECT_LT(vec::FlatDistance(queued[0]->position, first), 0.15f);
 }
 
 TEST_F(TutorialTest, StepsOneToThreeQueueThreePointsThatTheDogWalksInOrder) {

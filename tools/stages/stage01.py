@@ -58,10 +58,11 @@ CAMERA = sk.CameraPlan(
 # steps come early on the walk: a first tap once the opening has given way to
 # the follow shot, three taps in a row that lead the dog out round the stray
 # on the right, the long press that barks it back to the flock, and the
-# closing note before the river. Each hint marks a point on the meadow; its
-# place on the screen is that point seen through the follow shot from where
-# the camera's focus stands when the shepherd sets the step off (the stage
-# holds still while the step shows).
+# closing note before the river. Each hint marks a point on the meadow; the
+# game puts it where the camera sees that point when the step shows (the
+# stage holds still meanwhile). Here its place is only estimated, through the
+# follow shot from about where the focus stands, to lay the step's card out
+# clear of it.
 TUTORIAL_STEPS = [
     # (step, the volume's z on the walk, the ground points of its hints in
     # order: steps 1 to 3 run as one from step 1's volume)
@@ -129,6 +130,10 @@ def tutorial(b):
             if at[1] > CARD_BOTTOM - HINT_CLEARANCE:
                 overrides["Step%d/Card:RectTransform" % number] = {
                     "anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0], "anchoredPosition": [0, 40]}
+    # The game puts each hint over its point through the real camera as the
+    # step shows; the places worked out here only lay the cards out.
+    marks = [point for _, _, points in TUTORIAL_STEPS for point in points]
+    overrides[":TutorialManager"] = {"hintPoints": [[x, round(b.height(x, z), 3), z] for x, z in marks]}
     b.add({"prefab": "TutorialUI", "name": "TutorialUI", "overrides": overrides})
 
 

@@ -60,15 +60,15 @@ NOON = sk.Sky(sun=(58, -150, 0), sun_colour="#fffaf0", sun_intensity=1.05, ambie
               rotation=110, shadow_distance=60)
 
 CAMERA = sk.CameraPlan(
-    height=21.0, back=15.0, fov=45.0, stray_range=22.0,
+    height=15.0, back=11.0, fov=45.0, stray_range=22.0,
     opening=sk.circle([12, 4.0, 6], -140, 5),
     cuts=[
         # The big lake from its far shore as the flock comes down to it.
         sk.Cut(-34.0, sk.watch((15.0, 12.0, -16.0), fov=52), "WestShore"),
-        sk.Cut(-14.0, sk.follow(21.0, 15.0, 45.0), "Shore"),
+        sk.Cut(-14.0, sk.follow(15.0, 11.0, 45.0), "Shore"),
         # Gliding up the narrows past the small lake.
         sk.Cut(30.0, sk.glide((12.0, 15.0, 26.0), (10.0, 15.0, 54.0), 16), "Narrows"),
-        sk.Cut(58.0, sk.follow(21.0, 15.0, 45.0), "Fold"),
+        sk.Cut(58.0, sk.follow(15.0, 11.0, 45.0), "Fold"),
     ])
 
 STAGE = sk.Stage(

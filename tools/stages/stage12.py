@@ -80,13 +80,13 @@ MIST = {"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 6, "Fog_DistanceEn
         "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.92, 0.82, 0.74, 0.85]}
 
 CAMERA = sk.CameraPlan(
-    height=21.0, back=15.0, fov=45.0, stray_range=22.0,
+    height=15.0, back=11.0, fov=45.0, stray_range=22.0,
     opening=sk.circle([-10, 3.5, 10], 170, 5),
     cuts=[
         sk.Cut(-50.0, sk.watch((12.0, 11.0, -40.0), fov=50), "River"),
-        sk.Cut(-22.0, sk.follow(21.0, 15.0, 45.0), "Slope"),
+        sk.Cut(-22.0, sk.follow(15.0, 11.0, 45.0), "Slope"),
         sk.Cut(40.0, sk.glide((12.0, 13.0, 36.0), (10.0, 13.0, 60.0), 14), "Door"),
-        sk.Cut(62.0, sk.follow(21.0, 15.0, 45.0), "Home"),
+        sk.Cut(62.0, sk.follow(15.0, 11.0, 45.0), "Home"),
     ])
 
 STAGE = sk.Stage(

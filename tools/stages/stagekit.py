@@ -290,12 +290,9 @@ class CameraPlan:
     back: float = 10.0
     fov: float = 45.0
     side: float = 0.0
-    # The focus: strays this near the shepherd are framed, and it leads him
-    # by at most max_lead (see CameraFocusController).
+    # The focus: strays this near the shepherd are framed while they fit in
+    # the follow shot's picture (see CameraFocusController).
     stray_range: float = 18.0
-    max_lead: float = 7.0
-    # Strays are framed while everything framed fits in this much ground.
-    frame: Tuple[float, float] = (28.0, 18.0)
     opening: Optional[dict] = None
     cuts: List[Cut] = field(default_factory=list)
     goal_view: bool = True
@@ -602,8 +599,8 @@ class Builder:
         camera["components"].append(kit.graphic_manager(s.weather.haze, s.weather.glow))
         self.add({"id": FOCUS, "name": "CameraFocus", "position": self.ground(sx, sz),
                   "components": [{"type": "CameraFocusController", "shephard": "shepherd",
-                                  "strayRange": c.stray_range, "maxLead": c.max_lead,
-                                  "frameWidth": c.frame[0], "frameDepth": c.frame[1]}]})
+                                  "strayRange": c.stray_range, "shotHeight": c.height, "shotBack": c.back,
+                                  "shotSide": c.side, "shotFov": c.fov}]})
         for o in kit.shots(table):
             self.add(o)
         for name, z, sid in volumes:

@@ -204,6 +204,31 @@ def dog_button(index, x, coat, patch):
          "onClick": [{"target": oid, "component": "DogIconController", "method": "SelectDog"}]}], [body], oid=oid)
 
 
+def dog_marker(index, coat, patch):
+    """The badge on the screen's edge for a dog out of the picture: a disc in
+    the dog's coat with its face patch, a point towards the dog round it."""
+    oid = "dogMarker%d" % (index + 1)
+    pointer = obj("Pointer", [rect((0, 0), (10, 10))], [
+        obj("Tip", [rect((50, 0), (46, 46)), image(coat, 8, borderColor="#fff7e8", borderWidth=6)], rotation=45),
+    ], oid=oid + "Pointer")
+    body = obj("Body", [stretch()], [
+        pointer,
+        obj("Disc", [rect((0, 0), (104, 104)),
+                     image(coat, 52, True, borderColor="#fff7e8", borderWidth=8, shadowColor=SHADOW,
+                           shadowOffset=[0, -6], shadowSoftness=14)], [
+            obj("Patch", [rect((10, -6), (44, 36)), image(patch, 18)]),
+            obj("Nose", [rect((26, -2), (14, 12)), image("#2e211a", 6)]),
+            obj("Eye", [rect((2, 12), (12, 12)), image("#2e211a", 6)]),
+            obj("Ear", [rect((-20, 24), (22, 34)), image(patch, 10)], rotation=-25),
+        ], oid=oid + "Disc"),
+    ], oid=oid + "Body", active=False)
+    return obj("DogMarker%d" % (index + 1), [
+        rect((0, 0), (120, 120), (0, 0)),
+        {"type": "DogEdgeMarker", "index": index, "body": oid + "Body", "pointer": oid + "Pointer"},
+        {"type": "Button", "pressedScale": 0.9, "targetGraphic": oid + "Disc",
+         "onClick": [{"target": oid, "component": "DogEdgeMarker", "method": "SelectDog"}]}], [body], oid=oid)
+
+
 def pause_button():
     return obj("PauseButton", [
         rect((-40, -40), (150, 150), (1, 1), (1, 1)),
@@ -318,6 +343,8 @@ def prefab():
         counter(),
         dog_button(0, 150, "#6b4a33", "#fbf6ee"),
         dog_button(1, 370, "#d9843b", "#fff3e0"),
+        dog_marker(0, "#6b4a33", "#fbf6ee"),
+        dog_marker(1, "#d9843b", "#fff3e0"),
         # Over the stage controls, under the pause button: a shot that
         # forbids play still lets the player pause.
         obj("UnplayablePanel", [stretch(), image([0, 0, 0, 0], 0, True)], oid="unplayable"),

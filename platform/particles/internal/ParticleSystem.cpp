@@ -68,6 +68,7 @@ void ParticleSystem::Fields(FieldVisitor& v) {
   v("playOnAwake", playOnAwake);
   v("simulationSpeed", simulationSpeed);
   v("randomSeed", randomSeed);
+  v("alphaScale", alphaScale);
 }
 
 void ParticleSystem::Awake() {
@@ -449,12 +450,14 @@ std::span<const Billboard> ParticleSystem::BuildBillboards(int emitter) {
   const bool local = em.space == particles::Space::Local;
   const Mat4 m = mat4::TRS(o.Position(), o.Rotation(), o.LossyScale());
   const float nowScale = UniformScale(o.LossyScale());
+  const float fade = std::isfinite(alphaScale) ? std::clamp(alphaScale, 0.0f, 1.0f) : 1.0f;
   const bool newestFirst = em.sort == particles::Sort::YoungestFirst;
 
   for (int n = 0; n < s.alive; ++n) {
     const Particle& p = pool_[static_cast<std::size_t>(s.offset + (newestFirst ? s.alive - 1 - n : n))];
     const float t = p.age / p.lifetime;
-    const Rgba color = Multiply(p.color, em.colorOverLifetime.Evaluate(t));
+    Rgba color = Multiply(p.color, em.colorOverLifetime.Evaluate(t));
+    color.a *= fade;
     if (color.a <= kInvisibleAlpha) continue;
     const float width = p.size * em.sizeOverLifetime.Evaluate(t);
     if (!(width > 0.0f)) continue;
@@ -507,11 +510,13 @@ void ParticleSystem::SubmitScreen(RenderSystem& renderer, int emitter) {
   }
   MeshData& d = s.screenMesh->Edit();
   d.Clear();
+  const float fade = std::isfinite(alphaScale) ? std::clamp(alphaScale, 0.0f, 1.0f) : 1.0f;
   const bool newestFirst = em.sort == particles::Sort::YoungestFirst;
   for (int n = 0; n < s.alive; ++n) {
     const Particle& p = pool_[static_cast<std::size_t>(s.offset + (newestFirst ? s.alive - 1 - n : n))];
     const float t = p.age / p.lifetime;
-    const Rgba color = Multiply(p.color, em.colorOverLifetime.Evaluate(t));
+    Rgba color = Multiply(p.color, em.colorOverLifetime.Evaluate(t));
+    color.a *= fade;
     const float width = p.size * em.sizeOverLifetime.Evaluate(t);
     if (color.a <= kInvisibleAlpha || !(width > 0.0f)) continue;
     float height = width * em.aspect;

@@ -131,24 +131,60 @@ void RenderSystem::AfterLateUpdate(float /*dt*/) {
 
 namespace {
 
+// A component's kinds as the frame sorts them; found once per component.
+enum RenderKind : std::uint8_t {
+  kSorted = 1,
+  kSubmitter = 2,
+  kListener = 4,
+  kRenderer = 8,
+  kCamera = 16,
+  kGeometry = 32,
+  kLight = 64,
+  kSettings = 128,
+};
+
+std::uint8_t KindsOf(Component& c) {
+  std::uint8_t kinds = c.RenderKinds();
+  if (kinds != 0) return kinds;
+  kinds = kSorted;
+  if (dynamic_cast<DrawSubmitter*>(&c) != nullptr) kinds |= kSubmitter;
+  if (dynamic_cast<CameraRenderListener*>(&c) != nullptr) kinds |= kListener;
+  if (dynamic_cast<Renderer*>(&c) != nullptr) {
+    kinds |= kRenderer;
+  } else if (dynamic_cast<Camera*>(&c) != nullptr) {
+    kinds |= kCamera;
+  } else if (dynamic_cast<Geometry*>(&c) != nullptr) {
+    kinds |= kGeometry;
+  } else if (dynamic_cast<Light*>(&c) != nullptr) {
+    kinds |= kLight;
+  } else if (dynamic_cast<RenderSettings*>(&c) != nullptr) {
+    kinds |= kSettings;
+  }
+  c.SetRenderKinds(kinds);
+  return kinds;
+}
+
 void Collect(Object& o, FrameState& f) {
   if (!o.ActiveSelf()) return;
   for (const auto& owned : o.Components()) {
     Component* c = owned.get();
     if (!c->Enabled()) continue;
     f.components.push_back(c);
-    if (auto* d = dynamic_cast<DrawSubmitter*>(c)) f.submitters.push_back(d);
-    if (auto* l = dynamic_cast<CameraRenderListener*>(c)) f.listeners.push_back(l);
-    if (auto* r = dynamic_cast<Renderer*>(c)) {
-      f.renderers.push_back(r);
-    } else if (auto* cam = dynamic_cast<Camera*>(c)) {
-      f.cameras.push_back(cam);
-    } else if (auto* g = dynamic_cast<Geometry*>(c)) {
-      f.geometries.push_back(g);
-    } else if (auto* l = dynamic_cast<Light*>(c)) {
-      f.lights.push_back(l);
-    } else if (auto* s = dynamic_cast<RenderSettings*>(c)) {
-      f.settings.push_back(s);
+    const std::uint8_t kinds = KindsOf(*c);
+    if (kinds == kSorted) continue;
+    // The interfaces sit beside Component, so only a cross-cast reaches them.
+    if ((kinds & kSubmitter) != 0) f.submitters.push_back(dynamic_cast<DrawSubmitter*>(c));
+    if ((kinds & kListener) != 0) f.listeners.push_back(dynamic_cast<CameraRenderListener*>(c));
+    if ((kinds & kRenderer) != 0) {
+      f.renderers.push_back(static_cast<Renderer*>(c));
+    } else if ((kinds & kCamera) != 0) {
+      f.cameras.push_back(static_cast<Camera*>(c));
+    } else if ((kinds & kGeometry) != 0) {
+      f.geometries.push_back(static_cast<Geometry*>(c));
+    } else if ((kinds & kLight) != 0) {
+      f.lights.push_back(static_cast<Light*>(c));
+    } else if ((kinds & kSettings) != 0) {
+      f.settings.push_back(static_cast<RenderSettings*>(c));
     }
   }
   for (Object* child : o.Children()) Collect(*child, f);
