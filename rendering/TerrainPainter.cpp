@@ -54,6 +54,16 @@ Rgba Mix(Rgba a, Rgba b, float t) {
 
 Rgba Scale(Rgba c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
+// Whole tones only, like the path's edge: a blend weight in thirds.
+float Thirds(float w) { return std::round(std::clamp(w, 0.0f, 1.0f) * 3.0f) / 3.0f; }
+
+float Steepness(Vec3 a, Vec3 b, Vec3 c) {
+  const Vec3 normal = glm::cross(b - a, c - a);
+  const float length = glm::length(normal);
+  if (length <= 1e-12f) return 0.0f;
+  return glm::degrees(std::acos(std::clamp(std::abs(normal.y) / length, 0.0f, 1.0f)));
+}
+
 float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
   const Vec2 ab = b - a;
   const float len2 = glm::dot(ab, ab);
@@ -79,6 +89,13 @@ void TerrainPainter::Fields(FieldVisitor& v) {
   v("chunkSize", chunkSize);
   v("rockSlope", rockSlope);
   v("rock", rock);
+  v("strata", strata);
+  v("strataHeight", strataHeight);
+  v("steepDetail", steepDetail);
+  v("floorDepth", floorDepth);
+  v("scree", scree);
+  v("haze", haze);
+  v("floorHaze", floorHaze);
 }
 
 Geometry* TerrainPainter::Source() const { return GetObject().GetComponent<Geometry>(); }
@@ -105,6 +122,46 @@ float TerrainPainter::PathWeight(float x, float z) const {
   const float half = pathWidth * 0.5f;
   const float edge = std::max(pathEdge, 1e-3f) * 0.5f;
   return 1.0f - std::clamp((d - (half - edge)) / (2.0f * edge), 0.0f, 1.0f);
+}
+
+float TerrainPainter::Bend(const Geometry& g, float x, float z) const {
+  if (g.shape != "heightfield" || g.columns < 2 || g.rows < 2) return 0.0f;
+  // Over about a cell and a half: a cliff's lip and foot each lie within
+  // one cell of the face.
+  const float step = 1.5f * std::max(g.size.x / static_cast<float>(g.columns - 1),
+                                     g.size.z / static_cast<float>(g.rows - 1));
+  const float around = g.HeightAt(x + step, z) + g.HeightAt(x - step, z) + g.HeightAt(x, z + step) +
+                       g.HeightAt(x, z - step);
+  return around * 0.25f - g.HeightAt(x, z);
+}
+
+Rgba TerrainPainter::Stone(Vec3 m, float bend) const {
+  Rgba c = rock;
+  if (strataHeight > 0.0f) {
+    // Layers that wander a little up and down along the face, each one of
+    // three stones.
+    const float y = m.y + strataHeight * 0.8f * Noise(m.x * 0.12f, m.z * 0.12f, 83u);
+    // Clamped: a hair-thin layer from bad data must not overflow the index.
+    const int layer = static_cast<int>(std::clamp(std::floor(y / strataHeight), -1.0e6f, 1.0e6f));
+    const float pick = Hash01(layer, 0, 89u);
+    c = pick < 0.4f ? rock : pick < 0.75f ? strata : Scale(Mix(rock, strata, 0.3f), 1.12f);
+  }
+  // Cracks running down the face, and shadowed clefts at the foot of a wall.
+  if (Noise((m.x + m.z) * 0.8f, m.y * 0.1f, 97u) < 0.27f) c = Scale(c, 0.74f);
+  if (bend > 0.2f) c = Scale(c, 1.0f - 0.3f * std::min((bend - 0.2f) / 0.8f, 1.0f));
+  return Scale(c, 0.92f + 0.16f * Noise(m.x * 0.9f, m.z * 0.9f + m.y, 71u));
+}
+
+Rgba TerrainPainter::Floor(Vec3 m, std::uint32_t face) const {
+  const float deeper = std::clamp((-m.y - floorDepth) / std::max(floorDepth, 1e-3f), 0.0f, 1.0f);
+  Rgba c = Scale(Mix(scree, rock, 0.35f * Noise(m.x * 0.45f, m.z * 0.45f, 103u)), 1.0f - 0.2f * deeper);
+  c = Mix(c, Rgba{haze.r, haze.g, haze.b, c.a}, std::clamp(floorHaze, 0.0f, 1.0f) * deeper);
+  // Loose stones, some facets pale, some in shadow, even through the haze:
+  // the floor reads as rubble rather than a flat sheet.
+  const float stone = Hash01(static_cast<int>(face), 13, 107u);
+  if (stone > 0.78f) return Scale(c, 1.2f);
+  if (stone < 0.22f) return Scale(c, 0.82f);
+  return c;
 }
 
 void TerrainPainter::Repaint() {
@@ -141,17 +198,22 @@ void TerrainPainter::Repaint() {
     const float n = 0.65f * Noise(m.x * patch, m.z * patch, 11u) + 0.35f * Noise(m.x * patch * 3.1f, m.z * patch * 3.1f, 23u);
     Rgba color = Mix(grass, grassPatch, std::clamp((n - 0.3f) * 1.6f, 0.0f, 1.0f));
     color = Scale(color, 0.94f + 0.1f * (m.y - lo) / range);
+    const float bend = rockSlope > 0.0f || floorDepth > 0.0f ? Bend(*g, m.x, m.z) : 0.0f;
+    float bare = 0.0f;
     if (rockSlope > 0.0f) {
-      const Vec3 normal = glm::cross(b - a, c - a);
-      const float length = glm::length(normal);
-      if (length > 1e-12f) {
-        const float steepness = glm::degrees(std::acos(std::clamp(std::abs(normal.y) / length, 0.0f, 1.0f)));
-        // Over a few degrees either side of the threshold, in whole tones
-        // like the path's edge.
-        const float bare = std::clamp((steepness - rockSlope) / kRockBlend + 0.5f, 0.0f, 1.0f);
-        const Rgba stone = Scale(rock, 0.9f + 0.2f * Noise(m.x * 0.7f, m.z * 0.7f + m.y, 71u));
-        color = Mix(color, stone, std::round(bare * 3.0f) / 3.0f);
-      }
+      // Over a few degrees either side of the threshold, in whole tones
+      // like the path's edge.
+      bare = Thirds((Steepness(a, b, c) - rockSlope) / kRockBlend + 0.5f);
+      if (bare > 0.0f) color = Mix(color, Stone(m, bend), bare);
+    }
+    if (floorDepth > 0.0f && -m.y > floorDepth * 0.5f) {
+      const float fl = Thirds((-m.y - floorDepth * 0.5f) / (floorDepth * 0.5f)) * (1.0f - bare);
+      color = Mix(color, Floor(m, face), fl);
+    }
+    if (rockSlope > 0.0f && bend < -0.25f) {
+      // The lip of a drop catches the light where the ground breaks over:
+      // paler, in its own colour, so the edge reads as a line from above.
+      color = Scale(color, 1.0f + 0.3f * Thirds(std::min((-bend - 0.25f) * 0.8f, 1.0f)));
     }
     const float w = PathWeight(m.x, m.z);
     if (w > 0.0f) {
@@ -179,8 +241,16 @@ void TerrainPainter::Repaint() {
     }
     return most > 0.0f && least < 1.0f;
   };
+  // A rock face as tall as a few layers gets facets enough to show them.
+  const int steepest = depth + EffectiveSteepDetail();
+  auto tall = [&](Vec3 a, Vec3 b, Vec3 c) {
+    if (!(rockSlope > 0.0f) || !(strataHeight > 0.0f)) return false;
+    const float rise = std::max({a.y, b.y, c.y}) - std::min({a.y, b.y, c.y});
+    return rise > 2.5f * strataHeight && Steepness(a, b, c) > rockSlope - kRockBlend * 0.5f;
+  };
   auto split = [&](auto&& self, Vec3 a, Vec3 b, Vec3 c, int level) -> void {
-    if (level >= finest || (level >= depth && !crossed(a, b, c))) {
+    const bool finer = level < depth || (level < finest && crossed(a, b, c)) || (level < steepest && tall(a, b, c));
+    if (!finer) {
       paint(a, b, c);
       return;
     }
@@ -214,6 +284,10 @@ const level_detail::Detail& LevelRow() {
 }  // namespace
 
 int TerrainPainter::EffectiveDetail() const { return std::clamp(std::min(detail, LevelRow().terrainDetail), 0, 2); }
+
+int TerrainPainter::EffectiveSteepDetail() const {
+  return std::clamp(std::min(steepDetail, LevelRow().terrainEdgeDetail), 0, 2);
+}
 
 int TerrainPainter::EffectiveEdgeDetail() const {
   return std::clamp(std::min(edgeDetail, LevelRow().terrainEdgeDetail), 0, 4);

@@ -53,6 +53,23 @@ class TerrainPainter : public Renderer {
   /// grassed. [Units: degrees]
   float rockSlope = 0.0f;
   Rgba rock{0.52f, 0.5f, 0.47f, 1.0f};
+  /// The second stone of a rock face: bare rock shows layers of `rock` and
+  /// this, so that a cliff reads as a cut through the land.
+  Rgba strata{0.43f, 0.4f, 0.37f, 1.0f};
+  /// Thickness of one rock layer; 0 paints the rock in one stone. [Units: wu]
+  float strataHeight = 1.3f;
+  /// Steep facets are split this many times more (0..2), so that the layers
+  /// and crevices of a rock face are drawn by more than one facet.
+  int steepDetail = 2;
+  /// Ground lying deeper than this below the object's origin is the floor of
+  /// a drop: loose stone, darker and hazier the deeper it lies; 0 for none.
+  /// [Units: wu]
+  float floorDepth = 0.0f;
+  Rgba scree{0.47f, 0.44f, 0.41f, 1.0f};
+  /// The air between the camera and a deep floor: the deepest ground takes
+  /// `floorHaze` of this colour. [Limit: 0..1]
+  Rgba haze{0.8f, 0.84f, 0.9f, 1.0f};
+  float floorHaze = 0.3f;
 
   void Fields(FieldVisitor& v) override;
   void Awake() override;
@@ -66,6 +83,7 @@ class TerrainPainter : public Renderer {
   /// level's table.
   int EffectiveDetail() const;
   int EffectiveEdgeDetail() const;
+  int EffectiveSteepDetail() const;
   /// Earth hanging from the border of a heightfield ground to a flat bottom
   /// below its lowest point `lo`.
   void AddSkirt(const Geometry& g, const std::vector<Vec3>& vertices, float lo, MeshData& data) const;
@@ -75,6 +93,13 @@ class TerrainPainter : public Renderer {
   /// Reorders the triangles square by square and records the squares as
   /// the mesh's chunks.
   void SortIntoChunks(MeshData& data) const;
+  /// How much a heightfield bends at local (x, z): above 0 in a hollow or at
+  /// the foot of a wall, below 0 on a ridge or the lip of a drop. [Units: wu]
+  float Bend(const Geometry& g, float x, float z) const;
+  /// The colour of bare rock at facet centre m on a facet that steep.
+  Rgba Stone(Vec3 m, float bend) const;
+  /// The colour of a drop's floor at facet centre m, face the facet's number.
+  Rgba Floor(Vec3 m, std::uint32_t face) const;
   std::shared_ptr<Mesh> mesh_;
   bool failed_ = false;
 };

@@ -332,16 +332,17 @@ def rocks(land, places, base_scale, scale_step, yaw_step, block_size, blocked=No
     return out
 
 
-def flowers(land, rng, tries, x_range, z_range, keep_out, most):
+def flowers(land, rng, tries, x_range, z_range, keep_out, most,
+            kinds=("GrassTuft", "GrassTuft", "Daisies", "PinkFlowers")):
     """Grass tufts and flowers strewn at random over the ranges, none where
-    keep_out(x, z) holds, at most most of them."""
+    keep_out(x, z) holds, at most most of them, each of one of kinds."""
     out = []
     for _ in range(tries):
         x = rng.uniform(*x_range)
         z = rng.uniform(*z_range)
         if keep_out(x, z):
             continue
-        kind = rng.choice(["GrassTuft", "GrassTuft", "Daisies", "PinkFlowers"])
+        kind = rng.choice(list(kinds))
         out.append({"prefab": kind, "name": "%s%03d" % (kind, len(out) + 1), "position": land.ground(x, z, -0.02),
                     "rotation": [0, round(rng.uniform(0, 360), 1), 0]})
         if len(out) >= most:

@@ -72,7 +72,8 @@ STAGE = sk.Stage(
     number=2,
     land=sk.Land(width=90, length=190, hills=0.35, lane=9.0, side_start=18.0, side_rise=0.011, seed=2,
                  bumps=[sk.Bump(0.0, 84.0, 0.8, 16.0), sk.Bump(-24.0, -60.0, 2.0, 14.0), sk.Bump(26.0, 10.0, 2.4, 16.0)]),
-    palette=sk.Palette(grass="#5f9c48", grass_patch="#7cb454"),
+    # Fresh spring grass, yellower where the sun catches it.
+    palette=sk.Palette(grass="#3c9c5e", grass_patch="#7cc466", dirt="#a8885e"),
     sky=sk.MORNING,
     waters=[sk.River(LOWER_BROOK, half=1.5, bank=1.6, depth=0.55, deep=False, waves=(-14.0, 14.0)),
             sk.River(UPPER_BROOK, half=1.3, bank=1.5, depth=0.5, deep=False, waves=(-14.0, 14.0))],
@@ -82,6 +83,7 @@ STAGE = sk.Stage(
     threats=FOXES,
     barking_range=13.0,
     scenery=sk.Scenery(seed=12, trees=90, tree_lane=17.0, flowers=320,
+                       flower_kinds=["GrassTuft", "Daisies", "Daisies", "PinkFlowers"],
                        rocks=[(-7.0, -74.0), (8.0, -52.0), (-9.5, -30.0), (9.0, -6.0), (-8.0, 30.0), (10.0, 52.0),
                               (-10.0, 74.0)]),
 )

@@ -65,7 +65,9 @@ STAGE = sk.Stage(
                  bumps=[sk.Bump(-2.0, 78.0, 1.6, 15.0), sk.Bump(-26.0, -40.0, 4.5, 14.0), sk.Bump(-28.0, 30.0, 5.0, 16.0),
                         sk.Bump(26.0, 60.0, 3.5, 14.0), sk.Bump(0.0, -12.0, 1.2, 12.0)],
                  edges=[sk.Edge(side=1, at=19.0, z0=-24.0, z1=10.0, drop=7.0)]),
-    palette=sk.Palette(grass="#87a64a", grass_patch="#a3b85c", dirt="#b09467", soil="#8d7048"),
+    # Pale, wind-bleached downland grass and heather; a limestone drop.
+    palette=sk.Palette(grass="#8a9a4c", grass_patch="#a8aa5a", dirt="#a68258", soil="#8d7048", rock="#a09a88",
+                       rock_slope=32.0),
     sky=sk.Sky(sun=(52, -10, 0), sun_colour="#fffaf0", sun_intensity=1.05, ambient_sky="#b4d2ee",
                ambient_ground="#87805a", ambient_intensity=0.85, top="#2f7fe0", horizon="#e4f2fb", ground="#98b45a",
                rotation=80),
@@ -77,6 +79,7 @@ STAGE = sk.Stage(
     flock=sk.Flock(start=9, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=FAR_GROUPS, seed=31),
     barking_range=13.0,
     scenery=sk.Scenery(seed=33, trees=28, tree_lane=20.0, flowers=120,
+                       flower_kinds=["GrassTuft", "PinkFlowers", "PinkFlowers", "Daisies"], tints={"PinkFlowers": "#8850b4"},
                        rocks=[(-8.0, -62.0), (9.0, -48.0), (-9.0, -30.0), (11.0, -16.0), (12.5, -2.0), (-8.5, 22.0),
                               (9.0, 30.0), (-9.0, 56.0), (8.0, 70.0), (-10.0, 72.0)]),
 )

@@ -78,7 +78,8 @@ STAGE = sk.Stage(
     land=sk.Land(width=90, length=180, hills=0.5, lane=8.0, side_start=14.0, side_rise=0.02, seed=4,
                  bumps=[sk.Bump(1.0, 80.0, 1.0, 14.0), sk.Bump(-26.0, -60.0, 3.0, 16.0), sk.Bump(28.0, -6.0, 3.5, 18.0),
                         sk.Bump(-30.0, 52.0, 4.0, 18.0)]),
-    palette=sk.Palette(grass="#5a8c40", grass_patch="#6f9c4a", dirt="#a89c86", soil="#7c6a52",
+    # Warm late grass by the old stone.
+    palette=sk.Palette(grass="#749c44", grass_patch="#a0aa50", dirt="#b4a48a", soil="#7c6a52",
                        deep_water=(0.09, 0.16, 0.27, 1.0), shallow_water=(0.22, 0.55, 0.62, 1.0)),
     sky=sk.EVENING,
     waters=[sk.River(mill_race, half=1.6, bank=1.8, depth=1.5, deep=True, bridge_x=RACE_X, bridge_widen=1.8,

@@ -50,7 +50,8 @@ STAGE = sk.Stage(
     number=5,
     land=sk.Land(width=84, length=170, hills=0.7, lane=6.0, side_start=15.0, side_rise=0.015, seed=5,
                  bumps=[sk.Bump(3.0, 76.0, 0.8, 12.0), sk.Bump(24.0, -40.0, 3.0, 14.0), sk.Bump(-24.0, 20.0, 3.5, 15.0)]),
-    palette=sk.Palette(grass="#3f6b34", grass_patch="#557a3c", dirt="#7d5c40", soil="#6b5038",
+    # The forest floor: moss and fallen needles under dark pines.
+    palette=sk.Palette(grass="#4a5e32", grass_patch="#6e5c36", dirt="#8c6a48", soil="#5a4230",
                        deep_water=(0.06, 0.14, 0.16, 1.0), shallow_water=(0.18, 0.42, 0.40, 1.0)),
     sky=sk.Sky(sun=(30, -50, 0), sun_colour="#ffe8c8", sun_intensity=0.9, ambient_sky="#a8bcc8",
                ambient_ground="#5d6a48", ambient_intensity=0.8, top="#5e8cc0", horizon="#d8e4e0", ground="#5e7e48",
@@ -64,6 +65,8 @@ STAGE = sk.Stage(
     threats=THREATS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=55, trees=320, tree_lane=4.5, tree_kinds=[2, 2, 2, 2, 1], flowers=90,
+                       flower_kinds=["GrassTuft", "GrassTuft", "GrassTuft", "Daisies"],
+                       tints={"Tree2": "#94a898", "GrassTuft": "#c0b07c"},
                        rocks=[(-6.0, -70.0), (10.0, -58.0), (-8.0, -36.0), (1.0, -20.0), (-12.0, 0.0), (9.0, 18.0),
                               (-6.0, 34.0), (7.0, 50.0), (-5.0, 70.0), (9.0, 72.0)]),
 )

@@ -37,7 +37,7 @@ STRAYS = [(side * off, z + dz) for side, z in [
 POOLS = [sk.Lake(-10.0, 30.0, 5.0, depth=1.8), sk.Lake(10.5, 40.0, 5.5, depth=1.8), sk.Lake(-12.0, -40.0, 4.0, depth=1.8)]
 
 MIST = {"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 3, "Fog_DistanceEnd": 34,
-        "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.78, 0.82, 0.8, 0.96]}
+        "Fog_NoiseMultiplyDistance": 0.5, "Fog_Color": [0.78, 0.8, 0.73, 0.96]}
 
 THREATS = [
     sk.Enemy("weak", 11.0, -52.0),
@@ -60,13 +60,14 @@ STAGE = sk.Stage(
     number=6,
     land=sk.Land(width=84, length=170, hills=0.25, lane=6.0, side_start=18.0, side_rise=0.008, seed=6,
                  bumps=[sk.Bump(-1.0, 74.0, 0.9, 12.0), sk.Bump(22.0, -20.0, -0.6, 10.0), sk.Bump(-24.0, 50.0, -0.6, 12.0)]),
-    palette=sk.Palette(grass="#6d8256", grass_patch="#7f8f5c", dirt="#7a6e58", soil="#5e5444",
+    # Olive sedge and brown reed beds round the pools.
+    palette=sk.Palette(grass="#747c4a", grass_patch="#8c7a4a", dirt="#6e604a", soil="#5e5444",
                        deep_water=(0.10, 0.14, 0.13, 1.0), shallow_water=(0.36, 0.46, 0.40, 1.0)),
     sky=sk.Sky(sun=(58, -30, 0), sun_colour="#dfe4e2", sun_intensity=0.6, ambient_sky="#b4bcb8",
                ambient_ground="#6a6e5a", ambient_intensity=1.0, top="#8a9894", horizon="#ccd4d0", ground="#74866a",
                rotation=200, shadow_distance=40),
     weather=sk.Weather(
-        haze=dict(sk.HAZE, Fog_DistanceStart=14, Fog_DistanceEnd=120, Fog_Color=[0.76, 0.8, 0.79, 0.7]),
+        haze=dict(sk.HAZE, Fog_DistanceStart=14, Fog_DistanceEnd=120, Fog_Color=[0.78, 0.79, 0.72, 0.7]),
         glow=dict(sk.GLOW, BL_Intensity=0.35),
         fog_volumes=[sk.FogVolume(-1.0, -6.0, (26, 4, 10), MIST), sk.FogVolume(0.0, 34.0, (26, 4, 18), MIST)]),
     waters=[sk.River(mere, half=3.2, bank=2.0, depth=0.55, deep=False, waves=(-14.0, 14.0))] + POOLS,
@@ -76,6 +77,8 @@ STAGE = sk.Stage(
     threats=THREATS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=66, trees=26, tree_lane=16.0, tree_kinds=[1, 1, 2], flowers=60,
+                       flower_kinds=["GrassTuft", "GrassTuft", "GrassTuft", "Daisies"],
+                       tints={"GrassTuft": "#c8aa6c", "Tree1": "#c0c49c"},
                        rocks=[(-7.0, -60.0), (8.0, -36.0), (-8.0, 14.0), (6.5, 20.0), (-6.0, 46.0), (6.0, 62.0)]),
 )
 

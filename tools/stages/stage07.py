@@ -65,7 +65,9 @@ STAGE = sk.Stage(
                  bumps=[sk.Bump(1.0, 86.0, 1.2, 12.0), sk.Bump(-22.0, -10.0, 5.0, 12.0), sk.Bump(24.0, 30.0, 5.5, 14.0),
                         sk.Bump(22.0, -70.0, 4.0, 12.0)],
                  edges=EDGES),
-    palette=sk.Palette(grass="#7d8a58", grass_patch="#919a66", dirt="#a39684", soil="#7a6e62",
+    # Grey-brown scree with the turf only in patches; the drops bare rock.
+    palette=sk.Palette(grass="#8a8468", grass_patch="#7f8c58", dirt="#ccb892", soil="#7a6e62", rock="#8c8278",
+                       strata="#6e645c", scree="#8a8076", rock_slope=32.0,
                        deep_water=(0.1, 0.16, 0.24, 1.0), shallow_water=(0.3, 0.5, 0.6, 1.0)),
     sky=sk.Sky(sun=(34, -70, 0), sun_colour="#fff0dc", sun_intensity=1.0, ambient_sky="#a8c0e0",
                ambient_ground="#7a7060", ambient_intensity=0.8, top="#3a6cc8", horizon="#dce6f2", ground="#8a8a6a",
@@ -77,7 +79,8 @@ STAGE = sk.Stage(
     flock=sk.Flock(start=14, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=FAR_GROUPS, seed=72),
     threats=THREATS,
     barking_range=13.0,
-    scenery=sk.Scenery(seed=77, trees=18, tree_lane=18.0, tree_kinds=[2], flowers=50, rocks=ROCKS),
+    scenery=sk.Scenery(seed=77, trees=18, tree_lane=18.0, tree_kinds=[2], flowers=50,
+                       flower_kinds=["GrassTuft", "GrassTuft", "GrassTuft", "Daisies"], tints={"GrassTuft": "#c4c08c"}, rocks=ROCKS),
 )
 
 if __name__ == "__main__":

@@ -75,7 +75,8 @@ STAGE = sk.Stage(
     number=8,
     land=sk.Land(width=100, length=200, hills=0.3, lane=9.0, side_start=20.0, side_rise=0.01, seed=8,
                  bumps=[sk.Bump(2.0, 90.0, 0.9, 16.0), sk.Bump(30.0, -60.0, 2.6, 16.0), sk.Bump(-30.0, 60.0, 2.2, 18.0)]),
-    palette=sk.Palette(grass="#5da34a", grass_patch="#7fbf58", dirt="#a88a62", soil="#8f6c48",
+    # A bright, lush meadow by the water.
+    palette=sk.Palette(grass="#7cb842", grass_patch="#b2d058", dirt="#bc9664", soil="#8f6c48",
                        deep_water=(0.08, 0.22, 0.42, 1.0), shallow_water=(0.22, 0.72, 0.86, 1.0)),
     sky=NOON,
     weather=sk.Weather(haze={"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 40, "Fog_DistanceEnd": 240,

@@ -73,7 +73,8 @@ STAGE = sk.Stage(
     land=sk.Land(width=84, length=180, hills=0.7, lane=7.0, side_start=17.0, side_rise=0.014, seed=9,
                  bumps=[sk.Bump(-2.0, 80.0, 0.6, 14.0), sk.Bump(22.0, -30.0, 3.0, 14.0), sk.Bump(-24.0, 20.0, 3.2, 16.0),
                         sk.Bump(-1.0, 31.0, -0.8, 12.0)]),
-    palette=sk.Palette(grass="#4a7a3a", grass_patch="#5e8e46", dirt="#8a7050", soil="#6a5038"),
+    # Deep blue-green woodland moss in the dusk.
+    palette=sk.Palette(grass="#2e5c4a", grass_patch="#3e6c50", dirt="#76664e", soil="#4a4034"),
     sky=DUSK,
     weather=sk.Weather(haze=HAZE, glow={"apply_Blooming": True, "BL_Threashold": 0.7, "BL_Intensity": 0.6,
                                         "BL_Saturation": 0.7}),
@@ -83,6 +84,7 @@ STAGE = sk.Stage(
     threats=PACKS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=29, trees=230, tree_lane=9.0, flowers=90,
+                       tints={"Tree1": "#8cacb0", "Tree2": "#8aa4b4", "Tree3": "#9cb0ac", "GrassTuft": "#9cc0b4"},
                        rocks=[(-7.0, -62.0), (10.0, -36.0), (-12.0, -2.0), (12.0, 30.0), (-12.0, 58.0), (6.0, 76.0)]),
 )
 

@@ -81,8 +81,9 @@ STAGE = sk.Stage(
     land=sk.Land(width=84, length=184, hills=0.5, lane=7.0, side_start=20.0, side_rise=0.006, seed=10,
                  bumps=[sk.Bump(0.0, 86.0, 1.0, 14.0), sk.Bump(-26.0, -40.0, 3.0, 14.0), sk.Bump(24.0, 40.0, 3.5, 16.0)],
                  edges=[EAST_CLIFF, WEST_CLIFF]),
-    palette=sk.Palette(grass="#789a56", grass_patch="#8cac64", dirt="#a4957e", soil="#7c6a58", rock="#9a9080",
-                       rock_slope=35.0),
+    # Short sea-cliff turf over white chalk.
+    palette=sk.Palette(grass="#7a9c5a", grass_patch="#92ae70", dirt="#d4ccb4", soil="#b8b0a0", rock="#e4dfd2",
+                       strata="#c2baa6", scree="#d0c9b8", rock_slope=33.0),
     sky=COOL_MORNING,
     # A gust off the inland hills towards the brink, on the first stretch.
     weather=sk.Weather(wind=[sk.Wind(2.0, -50.0, (18, 3, 10), (1.8, 0, 0), calm_z=-42.0)], haze={"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 35, "Fog_DistanceEnd": 220,

@@ -40,8 +40,8 @@ TROLLS = [
 SCREE = [(side * 18.5 + 1.5 * ((k * 7) % 3 - 1), float(z)) for side in (-1, 1)
          for k, z in enumerate(range(-66, 66, 6))]
 
-GREY = sk.Sky(sun=(52, -10, 0), sun_colour="#e4e6ea", sun_intensity=0.75, ambient_sky="#a8b0b8",
-              ambient_ground="#6c685e", ambient_intensity=0.95, top="#6e7c8c", horizon="#c8ccd0", ground="#6c7a5c",
+GREY = sk.Sky(sun=(52, -10, 0), sun_colour="#ece4dc", sun_intensity=0.8, ambient_sky="#b0b0b4",
+              ambient_ground="#705a4c", ambient_intensity=0.95, top="#6e7c8c", horizon="#d4c8c0", ground="#7a6448",
               rotation=60, shadow_distance=55)
 
 CAMERA = sk.CameraPlan(
@@ -59,8 +59,9 @@ STAGE = sk.Stage(
     number=11,
     land=sk.Land(width=60, length=160, hills=0.35, lane=6.0, side_start=11.0, side_rise=0.08, seed=11,
                  bumps=[sk.Bump(0.0, 74.0, 0.8, 12.0), sk.Bump(-24.0, -10.0, 4.0, 10.0), sk.Bump(24.0, 30.0, 4.0, 10.0)]),
-    palette=sk.Palette(grass="#6a7c52", grass_patch="#7a8c5e", dirt="#8c8478", soil="#6a625a", rock="#8a8884",
-                       rock_slope=30.0),
+    # Red-brown sandstone walls in layers, thin turf on the gorge floor.
+    palette=sk.Palette(grass="#7e6c46", grass_patch="#906a48", dirt="#a87e5e", soil="#6a4a38", rock="#a4623e",
+                       strata="#74402c", scree="#8c5a42", rock_slope=28.0),
     sky=GREY,
     weather=sk.Weather(haze={"apply_Fog": True, "fogType": 0, "Fog_DistanceStart": 25, "Fog_DistanceEnd": 170,
                              "Fog_NoiseMultiplyDistance": 0.7, "Fog_Color": [0.7, 0.73, 0.76, 0.6]}),
@@ -69,7 +70,7 @@ STAGE = sk.Stage(
     flock=sk.Flock(start=11, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=PAIRS, seed=111),
     threats=TROLLS,
     barking_range=13.0,
-    scenery=sk.Scenery(seed=51, trees=18, tree_lane=13.0, flowers=60,
+    scenery=sk.Scenery(seed=51, trees=18, tree_lane=13.0, flowers=60, tints={"Rock": "#e0a080"},
                        rocks=[(-8.0, -68.0), (8.0, -60.0), (-9.0, -48.0), (9.0, -34.0), (-9.0, -16.0), (9.0, -2.0),
                               (-9.0, 6.0), (9.0, 24.0), (-9.0, 34.0), (9.0, 52.0), (-8.0, 62.0), (8.0, 70.0),
                               (-12.0, -30.0), (12.0, 4.0), (-12.0, 46.0), (12.0, -52.0)] + SCREE),

@@ -93,7 +93,8 @@ STAGE = sk.Stage(
     number=12,
     land=sk.Land(width=96, length=200, hills=0.5, lane=8.0, side_start=20.0, side_rise=0.012, seed=12,
                  bumps=[sk.Bump(0.0, 92.0, 0.9, 16.0), sk.Bump(-30.0, -60.0, 3.0, 16.0), sk.Bump(30.0, 20.0, 3.0, 18.0)]),
-    palette=sk.Palette(grass="#6a9a46", grass_patch="#86b052", dirt="#a8865c", soil="#8a6444",
+    # Ripe golden fields going home in the evening sun.
+    palette=sk.Palette(grass="#8c9c44", grass_patch="#c4a84a", dirt="#b08a5c", soil="#8a6444",
                        deep_water=(0.16, 0.18, 0.34, 1.0), shallow_water=(0.6, 0.62, 0.7, 1.0)),
     sky=GOLDEN,
     weather=sk.Weather(
@@ -110,7 +111,7 @@ STAGE = sk.Stage(
     flock=sk.Flock(start=12, strays_aside=STRAYS, groups_aside=NEAR_GROUPS + PAIRS, seed=121),
     threats=THREATS,
     barking_range=13.0,
-    scenery=sk.Scenery(seed=61, trees=90, tree_lane=17.0, flowers=300,
+    scenery=sk.Scenery(seed=61, trees=90, tree_lane=17.0, flowers=300, tints={"Tree1": "#f0e0a8", "Tree3": "#f4dcb0"},
                        rocks=[(-8.0, -88.0), (9.0, -52.0), (-9.0, -2.0), (9.0, 30.0), (-9.0, 58.0), (8.0, 86.0)]),
 )
 

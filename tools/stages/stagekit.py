@@ -29,7 +29,8 @@ Guide for a new stage
      volume lies at its foot), `seed` (shape of the hills).
    - palette (Palette): grass, grass patch, dirt, soil and the water's deep
      and shallow colours; rock and rock_slope paint slopes that steep as
-     bare rock.
+     bare rock, in layers of rock and strata; a drop's floor shows scree,
+     darker and hazier (the haze's colour) the deeper it lies.
    - sky (Sky): sun direction (Euler angles), colour and intensity, ambient
      sky and ground colours and intensity, the sky's three colours and its
      turn. DAY, MORNING, EVENING and OVERCAST are ready-made.
@@ -69,7 +70,9 @@ Guide for a new stage
      marked spots), Door (a wall across the land with a door its plate
      opens).
    - scenery (Scenery): trees, rocks and flowers from a seed, kept off the
-     walk and the water, and fences round the start and the goal.
+     walk and the water, and fences round the start and the goal; the four
+     flower kinds to draw from and tints over the dressing's own colours
+     (darker pines, red rocks) give the place its own plants.
    - barking_range: a full bark's reach (the flock hears half of it).
    - extras: functions called with the Builder after everything else (the
      first stage's tutorial), for what no field says.
@@ -148,6 +151,11 @@ class Palette:
     # walls); 0 leaves them grassed.
     rock: str = "#8a857c"
     rock_slope: float = 0.0
+    # The rock's second stone, for the layers of a face; None: a darker,
+    # earthier rock.
+    strata: Optional[str] = None
+    # The loose stone on a drop's floor; None: rock and soil mixed.
+    scree: Optional[str] = None
 
 
 @dataclass
@@ -369,6 +377,11 @@ class Scenery:
     tree_kinds: Optional[List[int]] = None
     rocks: List[Tuple[float, float]] = field(default_factory=list)
     flowers: int = 260
+    # The four kinds the flowers are drawn from, alike (tufts twice by default).
+    flower_kinds: List[str] = field(default_factory=lambda: ["GrassTuft", "GrassTuft", "Daisies", "PinkFlowers"])
+    # A colour multiplied over a dressing kind's own ("Tree2", "Rock",
+    # "PinkFlowers"...): pines darker in a forest, red rocks in a gorge.
+    tints: dict = field(default_factory=dict)
     pens: bool = True
 
 
@@ -600,8 +613,16 @@ class Builder:
         ground["components"][0]["color"] = p.grass
         ground["components"][1].update({"grass": p.grass, "grassPatch": p.grass_patch, "dirt": p.dirt,
                                         "soil": p.soil})
+        painter = ground["components"][1]
         if p.rock_slope > 0:
-            ground["components"][1].update({"rock": p.rock, "rockSlope": p.rock_slope})
+            painter.update({"rock": p.rock, "rockSlope": p.rock_slope,
+                            "strata": p.strata or mix_hex(mix_hex(p.rock, p.soil, 0.35), "#000000", 0.12)})
+        if s.land.edges:
+            # The drops' floors lie at least the shallowest drop down.
+            fog = s.weather.haze.get("Fog_Color", HAZE["Fog_Color"])
+            painter.update({"floorDepth": round(0.5 * min(e.drop for e in s.land.edges), 2),
+                            "scree": p.scree or mix_hex(p.rock, p.soil, 0.4),
+                            "haze": "#%02x%02x%02x" % tuple(int(round(255 * min(max(v, 0.0), 1.0))) for v in fog[:3])})
         self.add(ground)
         self.waves_made = False
         for n, w in enumerate(s.waters):
@@ -996,13 +1017,13 @@ class Builder:
                 continue
             n += 1
             kind = rng.choice(s.tree_kinds) if s.tree_kinds else rng.randint(1, 3)
-            self.add({"prefab": "Tree%d" % kind, "name": "Tree%03d" % n, "position": self.ground(x, z, -0.05),
-                      "rotation": [0, round(rng.uniform(0, 360), 1), 0],
-                      "scale": [round(rng.uniform(0.85, 1.25), 2)] * 3})
+            self.add(tinted({"prefab": "Tree%d" % kind, "name": "Tree%03d" % n, "position": self.ground(x, z, -0.05),
+                             "rotation": [0, round(rng.uniform(0, 360), 1), 0],
+                             "scale": [round(rng.uniform(0.85, 1.25), 2)] * 3}, s.tints))
             if n >= s.trees:
                 break
         for o in kit.rocks(self.land, s.rocks, 0.9, 0.1, 47, 1.4, blocked=lambda x, z: not self.near_water(x, z, 0)):
-            self.add(o)
+            self.add(tinted(o, s.tints))
         if s.pens:
             sx, sz = self.stage.route.start
             gx, gz = self.stage.route.goal
@@ -1014,8 +1035,8 @@ class Builder:
             self.fence("PenBack", gx - 6, gz + 5, gx + 6, gz + 5)
         for o in kit.flowers(self.land, rng, s.flowers * 4, (-xh + 9, xh - 9), (-zh, zh),
                              lambda x, z: self.near_walk(x, z, 1.6) or self.near_water(x, z, 0.3)
-                             or self.beyond_edge(x, z), s.flowers):
-            self.add(o)
+                             or self.beyond_edge(x, z), s.flowers, s.flower_kinds):
+            self.add(tinted(o, s.tints))
 
     def beyond_edge(self, x, z):
         return any(e.z0 - 1 <= z <= e.z1 + 1 and e.side * x > e.at - 1.0 for e in self.stage.land.edges)
@@ -1033,6 +1054,25 @@ class Builder:
         self.add({"name": name + "Block", "position": self.ground(cx, cz, 0.5), "rotation": [0, round(yaw, 1), 0],
                   "components": [{"type": "Geometry", "shape": "box", "size": [round(length, 2), 1.0, 0.3],
                                   "walkable": False, "visible": False}]})
+
+
+def mix_hex(a, b, t):
+    """The colour t of the way from "#rrggbb" a to b."""
+    ca = [int(a[i:i + 2], 16) for i in (1, 3, 5)]
+    cb = [int(b[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#%02x%02x%02x" % tuple(int(round(x + (y - x) * t)) for x, y in zip(ca, cb))
+
+
+def tinted(obj, tints):
+    """obj with its prefab's tint from tints (by the prefab's name, or its
+    name without the number: "Rock" for every rock)."""
+    kind = obj.get("prefab")
+    if kind is None:
+        return obj
+    tint = tints.get(kind, tints.get(kind.rstrip("0123456789")))
+    if tint is not None:
+        obj["overrides"] = {"MeshRenderer": {"materials": [tint]}}
+    return obj
 
 
 def build(stage):

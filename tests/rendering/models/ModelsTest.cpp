@@ -445,6 +445,80 @@ TEST_F(PrefabTest, TerrainPainterShowsRockOnSlopesSteeperThanItsThreshold) {
   }
 }
 
+TEST_F(PrefabTest, TerrainPainterPaintsADropAsLayeredRockAboveAStonyFloor) {
+  // Flat grass west of x = 0, a cliff 12 down over two cells, and the drop's
+  // floor east of it; painted with blue haze so that the floor's air shows.
+  std::string heights;
+  for (int row = 0; row < 9; ++row) {
+    for (int col = 0; col < 21; ++col) {
+      const int x = col - 10;
+      heights += std::string(row || col ? ", " : "") + (x <= 0 ? "0" : x == 1 ? "-6" : "-12");
+    }
+  }
+  struct Case {
+    const char* what;
+    float floorHaze;
+  };
+  const Case cases[] = {{"clear air", 0.0f}, {"hazy air", 0.6f}};
+  std::vector<Rgba> floorMean;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"objects": [{"name": "Ground", "components": [
+        {"type": "Geometry", "shape": "heightfield", "size": [20, 0, 8], "columns": 21, "rows": 9, "heights": [)" +
+                             heights + R"(]},
+        {"type": "TerrainPainter", "grass": "#40a040", "grassPatch": "#40a040", "rock": "#908070",
+         "strata": "#605040", "strataHeight": 0.8, "rockSlope": 35, "floorDepth": 6, "scree": "#807060", "haze": "#4060ff",
+         "floorHaze": )" + std::to_string(c.floorHaze) + "}]}]}";
+    ASSERT_NE(engine.Scenes().LoadFromText("Terrain", text), nullptr) << ::testing::PrintToString(capture.Errors());
+    engine.Step(1.0f / 60);
+    Object* ground = engine.FindObject("Ground");
+    auto* painter = ground->GetComponent<TerrainPainter>();
+    const auto* geometry = ground->GetComponent<Geometry>();
+    ASSERT_NE(painter, nullptr);
+    const auto mesh = painter->DrawnMesh();
+    ASSERT_NE(mesh, nullptr);
+    const MeshData& d = mesh->Data();
+    auto bright = [](Rgba k) { return k.r + k.g + k.b; };
+    float faceLo = 1e9f, faceHi = 0.0f, floorLo = 1e9f, floorHi = 0.0f, tallest = 0.0f;
+    Rgba floorSum{0, 0, 0, 0};
+    int floorFacets = 0;
+    for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+      const Vec3 p[3] = {d.positions[d.indices[t]], d.positions[d.indices[t + 1]], d.positions[d.indices[t + 2]]};
+      // The look only: every painted corner lies on the ground that is walked.
+      for (const Vec3& q : p) ASSERT_NEAR(q.y, geometry->HeightAt(q.x, q.z), 1e-3f);
+      const Vec3 m = (p[0] + p[1] + p[2]) / 3.0f;
+      const Rgba k = d.colors[d.indices[t]];
+      if (std::abs(m.z) > 3.0f) continue;  // away from the ends of the cut
+      if (m.x > 0.2f && m.x < 1.8f) {
+        faceLo = std::min(faceLo, bright(k));
+        faceHi = std::max(faceHi, bright(k));
+        tallest = std::max(tallest, std::max({p[0].y, p[1].y, p[2].y}) - std::min({p[0].y, p[1].y, p[2].y}));
+        EXPECT_LT(k.g, k.r * 1.3f) << "the face is bare rock at " << m.x << ", " << m.y;
+      } else if (m.x > 4.0f && m.x < 9.0f) {
+        floorLo = std::min(floorLo, bright(k));
+        floorHi = std::max(floorHi, bright(k));
+        floorSum = Rgba{floorSum.r + k.r, floorSum.g + k.g, floorSum.b + k.b, 1.0f};
+        ++floorFacets;
+      }
+    }
+    EXPECT_GT(faceHi, faceLo * 1.25f) << "layers and cracks, not one flat stone";
+    // Six down a cell: the ground's own split leaves facets three high.
+    EXPECT_LE(tallest, 2.01f) << "the face is cut into facets small enough to show its layers";
+    ASSERT_GT(floorFacets, 20);
+    EXPECT_GT(floorHi, floorLo * 1.2f) << "loose stones, not one flat sheet";
+    floorMean.push_back(Rgba{floorSum.r / floorFacets, floorSum.g / floorFacets, floorSum.b / floorFacets, 1.0f});
+    EXPECT_LT(floorMean.back().g, floorMean.back().r * 1.3f) << "stone, not grass, on the floor";
+    // The lip: the grass at the top of the face is paler than the grass inland.
+    const Rgba lip = ColorOfFaceAbove(d, -0.5f, 0.5f);
+    const Rgba inland = ColorOfFaceAbove(d, -7.0f, 0.5f);
+    EXPECT_GT(bright(lip), bright(inland) * 1.1f);
+    EXPECT_GT(lip.g, lip.r * 1.3f) << "still grass";
+    EXPECT_TRUE(capture.Errors().empty()) << ::testing::PrintToString(capture.Errors());
+  }
+  EXPECT_GT(floorMean[1].b - floorMean[1].r, floorMean[0].b - floorMean[0].r + 0.05f)
+      << "the hazy air tints the deep floor";
+}
+
 TEST_F(PrefabTest, TerrainPainterFollowsASlantedPathEdgeWithSmallFacets) {
   // A path at a slant across one-unit cells: painted by whole cells its edge
   // would step; the facets it crosses are split until they are small, while
