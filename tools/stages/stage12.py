@@ -38,7 +38,7 @@ ROUTE = sk.Route(
 # passes without spreading wide.
 NEAR_GROUPS = [sk.Group(dx, z, n, 1.4) for dx, z, n in [
     (-2.0, -78.0, 4), (2.0, -64.0, 4), (-2.0, -50.0, 4), (-2.0, -8.0, 3),
-    (-2.0, 38.0, 4), (2.0, 54.0, 3), (2.0, -44.0, 4),
+    (-2.0, 38.0, 4), (2.0, 54.0, 3), (2.0, -44.0, 3),
 ]]
 
 # Far out on both sides, about a dozen units apart so that one joining does
@@ -66,7 +66,7 @@ THREATS = [
     sk.Enemy("weak", -11.0, 62.0, pack=2),
     sk.Enemy("middle", 11.0, 80.0),
     # The troll's last blow, on the strays by the mere.
-    sk.Troll(trigger_z=46.0, spots=[(-17.0, 60.0, 90.0), (-16.0, 72.0, 90.0)], blast_radius=4.5, loop=False),
+    sk.Troll(trigger_z=46.0, spots=[(-17.0, 60.0, 90.0), (-16.0, 72.0, 90.0)], blast_radius=5.0, loop=False),
     sk.Door(z=48.0),
 ]
 
