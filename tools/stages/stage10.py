@@ -35,7 +35,7 @@ NEAR_GROUPS = [sk.Group(dx, z, n, 1.3) for dx, z, n in [
 # units apart each, so that one joining does not draw the next.
 WEST = (-80.0, -68.0, -56.0, -44.0, -32.0, -20.0, -8.0)
 EAST = (6.0, 18.0, 30.0, 42.0, 54.0, 66.0, 78.0)
-STRAYS = [(-20.0, z) for z in WEST] + [(20.0, z) for z in EAST]
+STRAYS = [(-19.5, z) for z in WEST] + [(19.5, z) for z in EAST]
 PAIRS = [sk.Group(-19.5, z + 6.0, 2, 1.0) for z in WEST] + [sk.Group(19.5, z - 6.0, 2, 1.0) for z in EAST]
 
 # Far inland on the saddle, a knot worth a perfect: fetching it leaves the
