@@ -19,14 +19,16 @@ ROUTE = sk.Route(
     ])
 
 NEAR_GROUPS = [sk.Group(x, z, n, 1.2) for x, z, n in [
-    (-3.5, -60.0, 4), (9.5, -46.0, 4), (-11.0, -12.0, 3), (0.5, 4.0, 2), (9.0, 30.0, 4), (-6.0, 50.0, 3), (-1.0, -38.0, 3),
+    (-3.5, -60.0, 4), (9.5, -46.0, 4), (-11.0, -12.0, 3), (0.5, 4.0, 2), (9.0, 30.0, 4), (-6.0, 50.0, 3),
 ]]
+
+ASIDE = [sk.Group(-15.0, -38.0, 3, 1.2)]
 
 # In among the pines, in pairs, where the flock cannot see them.
 STRAYS = [(side * off, z + dz) for side, z in [
     (-1, -68.0), (1, -60.0), (-1, -48.0), (1, -36.0), (-1, -24.0), (1, 2.0), (-1, 8.0),
     (1, 20.0), (-1, 30.0), (1, 42.0), (-1, 60.0), (1, 64.0)]
-    for off, dz in ((15.5, 0.0), (17.0, 1.6))]
+    for off, dz in ((16.5, 0.0), (18.0, 1.6))]
 
 THREATS = [
     sk.Enemy("weak", -9.0, -50.0),
@@ -61,7 +63,7 @@ STAGE = sk.Stage(
     waters=[sk.Lake(8.0, -12.0, 6.5, depth=1.6, deep=True)],
     route=ROUTE,
     camera=CAMERA,
-    flock=sk.Flock(start=6, groups=NEAR_GROUPS, strays_aside=STRAYS, seed=51),
+    flock=sk.Flock(start=6, groups=NEAR_GROUPS, strays_aside=STRAYS, groups_aside=ASIDE, seed=51),
     threats=THREATS,
     barking_range=13.0,
     scenery=sk.Scenery(seed=55, trees=320, tree_lane=4.5, tree_kinds=[2, 2, 2, 2, 1], flowers=90,

@@ -13,7 +13,7 @@ Run python3 tools/stages/stage08.py; the result is committed."""
 import stagekit as sk
 
 ROUTE = sk.Route(
-    start=(0.0, -88.0), goal=(2.0, 90.0), speed=1.9,
+    start=(0.0, -88.0), goal=(2.0, 90.0), speed=2.0,
     areas=[
         sk.Area("Fields", [(2.0, -78.0), (0.0, -66.0), (3.0, -54.0), (5.0, -42.0)], respawn=(0.0, -82.0)),
         sk.Area("WestShore", [(4.0, -30.0), (1.0, -18.0), (0.0, -6.0), (2.0, 6.0), (4.0, 18.0)], respawn=(5.0, -36.0)),
@@ -34,7 +34,7 @@ NEAR_GROUPS = [sk.Group(x, z, n, 1.5) for x, z, n in [
 # (its chains string out several units each side of the walk): a dog must
 # fetch them (none stands in a lake: the west ones between -20 and 10, the
 # east ones between 38 and 54 would).
-STRAYS = [(side * 20.0, z) for side, z in [
+STRAYS = [(side * 19.5, z) for side, z in [
     (-1, -80.0), (1, -74.0), (1, -66.0), (-1, -64.0), (1, -58.0), (-1, -50.0), (1, -40.0), (-1, -40.0),
     (1, -36.0), (-1, -28.0), (1, -26.0), (1, -12.0), (1, -6.0), (1, 0.0), (1, 8.0), (1, 12.0), (-1, 14.0),
     (1, 22.0), (-1, 24.0), (-1, 32.0), (1, 36.0), (-1, 36.0), (-1, 46.0), (-1, 56.0), (-1, 60.0), (1, 64.0),

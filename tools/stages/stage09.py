@@ -11,7 +11,7 @@ Run python3 tools/stages/stage09.py; the result is committed."""
 import stagekit as sk
 
 ROUTE = sk.Route(
-    start=(0.0, -80.0), goal=(-2.0, 80.0), speed=1.8,
+    start=(0.0, -80.0), goal=(-2.0, 80.0), speed=1.7,
     areas=[
         sk.Area("Edge", [(3.0, -70.0), (6.0, -60.0), (4.0, -50.0), (-1.0, -41.0)], respawn=(0.0, -75.0)),
         sk.Area("Thicket", [(-6.0, -31.0), (-8.0, -20.0), (-4.0, -9.0), (3.0, 0.0), (7.0, 10.0)], respawn=(-3.0, -36.0)),

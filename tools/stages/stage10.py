@@ -51,7 +51,7 @@ THREATS = [
     sk.Enemy("weak", 12.0, 62.0, pack=2),
     # More wolves inland, and a second bear by the lookout.
     sk.Enemy("middle", -13.0, -64.0),
-    sk.Enemy("middle", -13.0, -24.0, pack=2),
+    sk.Enemy("weak", -13.0, -24.0, pack=2),
     sk.Enemy("middle", 12.0, 24.0),
     sk.Enemy("strong", 11.0, 72.0),
 ]

@@ -25,7 +25,7 @@ def river_centre(x):
 
 
 ROUTE = sk.Route(
-    start=(0.0, -92.0), goal=(0.0, 92.0), speed=2.2,
+    start=(0.0, -92.0), goal=(0.0, 92.0), speed=1.85,
     areas=[
         sk.Area("Upland", [(2.0, -82.0), (4.0, -70.0), (2.0, -58.0), (0.0, -47.0)], respawn=(0.0, -87.0)),
         sk.Area("River", [(BRIDGE_X, -40.0), (BRIDGE_X, -27.0), (2.0, -16.0), (4.0, -4.0)], respawn=(0.5, -52.0)),
@@ -38,14 +38,14 @@ ROUTE = sk.Route(
 # passes without spreading wide.
 NEAR_GROUPS = [sk.Group(dx, z, n, 1.4) for dx, z, n in [
     (-2.0, -78.0, 4), (2.0, -64.0, 4), (-2.0, -50.0, 4), (-2.0, -8.0, 3),
-    (-2.0, 38.0, 4), (2.0, 54.0, 3), (-2.0, 70.0, 3), (2.0, -44.0, 4), (2.0, 80.0, 4),
+    (-2.0, 38.0, 4), (2.0, 54.0, 3), (2.0, -44.0, 3),
 ]]
 
 # Far out on both sides, about a dozen units apart so that one joining does
 # not draw the next; none in the river or the mere. The gust and the bear
 # push the flock east over the slope: the strays there stand farther out.
 def aside(side, z):
-    return side * (23.0 if side > 0 and -30.0 <= z <= 45.0 else 19.0)
+    return side * (25.0 if side > 0 and -30.0 <= z <= 45.0 else 21.0)
 
 
 STRAYS = [(aside(side, z), z) for side, z in [
@@ -56,7 +56,7 @@ STRAYS = [(aside(side, z), z) for side, z in [
     # Facing each other across the walk: a dog on each side fetches both.
     (-1, -78.0), (1, -78.0), (-1, -64.0), (1, -62.0), (-1, 6.0), (1, 6.0), (-1, 30.0), (1, 30.0),
     (-1, 66.0), (-1, 78.0), (1, 90.0), (-1, -4.0)]]
-PAIRS = [sk.Group(side * 19.0, z, 2, 1.0) for side, z in [(1, -86.0), (-1, -18.0), (1, 6.0), (-1, 54.0), (-1, 30.0),
+PAIRS = [sk.Group(side * 19.0, z, 3, 1.0) for side, z in [(1, -86.0), (-1, -18.0), (1, 6.0), (-1, 54.0), (-1, 30.0),
                                                             (-1, -66.0)]]
 
 THREATS = [
@@ -66,7 +66,7 @@ THREATS = [
     sk.Enemy("weak", -11.0, 62.0, pack=2),
     sk.Enemy("middle", 11.0, 80.0),
     # The troll's last blow, on the strays by the mere.
-    sk.Troll(trigger_z=46.0, spots=[(-17.0, 60.0, 90.0), (-16.0, 72.0, 90.0)], blast_radius=4.5, loop=False),
+    sk.Troll(trigger_z=46.0, spots=[(-17.0, 60.0, 90.0), (-16.0, 72.0, 90.0)], blast_radius=5.0, loop=False),
     sk.Door(z=48.0),
 ]
 
