@@ -8,6 +8,7 @@
 #include "common/Quat.h"
 #include "common/Vec.h"
 
+#include <glm/common.hpp>
 #include <glm/mat4x4.hpp>
 
 namespace pasture {
@@ -34,6 +35,12 @@ inline Vec3 MultiplyPoint(const Mat4& m, Vec3 p) {
 }
 inline Vec3 MultiplyPoint3x4(const Mat4& m, Vec3 p) { return Vec3(m * Vec4(p, 1.0f)); }
 inline Vec3 MultiplyVector(const Mat4& m, Vec3 v) { return Vec3(m * Vec4(v, 0.0f)); }
+
+/// The half-sizes of the axis-aligned box around a box of half-sizes
+/// `extents` once `m` has turned and scaled it.
+inline Vec3 TransformExtents(const Mat4& m, Vec3 extents) {
+  return glm::abs(Vec3(m[0])) * extents.x + glm::abs(Vec3(m[1])) * extents.y + glm::abs(Vec3(m[2])) * extents.z;
+}
 
 }  // namespace mat4
 }  // namespace pasture

@@ -144,8 +144,7 @@ void RigidSkinRenderer::Pose() {
     const Mat4& m = matrices_[i] = bone != nullptr ? BoneToLocal(*bone, i, fromParent) : Mat4(1.0f);
     const Bounds& b = pieceBounds_[i];
     const Vec3 center = mat4::MultiplyPoint3x4(m, b.center);
-    const glm::mat3 a(m);
-    const Vec3 extents = glm::abs(a[0]) * b.extents.x + glm::abs(a[1]) * b.extents.y + glm::abs(a[2]) * b.extents.z;
+    const Vec3 extents = mat4::TransformExtents(m, b.extents);
     lo = glm::min(lo, center - extents);
     hi = glm::max(hi, center + extents);
   }

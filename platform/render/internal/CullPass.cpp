@@ -2,6 +2,7 @@
 // queued meshes and billboards it sees, sorted for drawing, and what may cast
 // shadows into its view.
 #include "platform/render/internal/FrameState.h"
+#include "platform/render/internal/WorldSpace.h"
 
 #include "common/Hash.h"
 #include "platform/files/Log.h"
@@ -14,14 +15,6 @@
 
 namespace pasture::render {
 namespace {
-
-Mat4 WorldMatrix(const Object& o) { return mat4::TRS(o.Position(), o.Rotation(), o.LossyScale()); }
-
-void WorldBounds(const Bounds& local, const Mat4& m, Vec3& center, Vec3& extents) {
-  center = mat4::MultiplyPoint3x4(m, local.center);
-  const glm::mat3 a(m);
-  extents = glm::abs(a[0]) * local.extents.x + glm::abs(a[1]) * local.extents.y + glm::abs(a[2]) * local.extents.z;
-}
 
 std::uint64_t HashBytes(std::uint64_t h, const void* data, std::size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);

@@ -1,6 +1,7 @@
 // Merging still scenery into per-material world-space meshes at scene load,
 // and keeping the merge honest while the scene runs.
 #include "platform/render/internal/StaticBatch.h"
+#include "platform/render/internal/WorldSpace.h"
 
 #include "common/Mat4.h"
 #include "platform/render/Renderer.h"
@@ -16,8 +17,6 @@
 
 namespace pasture::render {
 namespace {
-
-Mat4 WorldMatrix(const Object& o) { return mat4::TRS(o.Position(), o.Rotation(), o.LossyScale()); }
 
 // Components that neither move their object nor switch it: what still
 // scenery may carry besides its mesh.
@@ -130,9 +129,7 @@ void StaticBatches::Build(std::span<Renderer* const> renderers) {
     m.materialCount = static_cast<std::uint32_t>(slots);
     const Mat4 model = WorldMatrix(o);
     const Bounds local = r->DrawnBounds(*mesh);
-    m.center = mat4::MultiplyPoint3x4(model, local.center);
-    const glm::mat3 a(model);
-    m.extents = glm::abs(a[0]) * local.extents.x + glm::abs(a[1]) * local.extents.y + glm::abs(a[2]) * local.extents.z;
+    WorldBounds(local, model, m.center, m.extents);
     coords.emplace_back(static_cast<int>(std::floor(m.center.z / kStaticCellSize)),
                         static_cast<int>(std::floor(m.center.x / kStaticCellSize)));
     models.push_back(model);
