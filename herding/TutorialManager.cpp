@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pasture {
 
@@ -167,12 +168,10 @@ void TutorialManager::PlaceHint(int _number) {
   if (rect == nullptr || camera == nullptr || resolution == nullptr) return;
   const Vec3 seen = camera->WorldToScreenPoint(hintPoints[static_cast<std::size_t>(_number)]);
   if (!(seen.z > 0.0f) || !std::isfinite(seen.x) || !std::isfinite(seen.y)) return;
-  // The camera sees render-target pixels, the hint lives on the canvas; the
-  // resolution manager's map between them is affine, so two points invert it.
-  const Vec3 origin = resolution->ConvertUITo3D(Vec3{0.0f});
-  const Vec3 unit = resolution->ConvertUITo3D(Vec3{1.0f, 1.0f, 0.0f}) - origin;
-  if (!(std::abs(unit.x) > 1e-6f) || !(std::abs(unit.y) > 1e-6f)) return;
-  Vec2 at{(seen.x - origin.x) / unit.x, (seen.y - origin.y) / unit.y};
+  // The camera sees render-target pixels, the hint lives on the canvas.
+  const std::optional<Vec2> onCanvas = resolution->Convert3DToUI(seen);
+  if (!onCanvas) return;
+  Vec2 at = *onCanvas;
   const Vec2i pixels = screen::Size();
   const Vec3 corner = resolution->ConvertScreenToUI(Vec3{static_cast<float>(pixels.x), static_cast<float>(pixels.y), 0.0f});
   // A point off the picture still gets a hint the finger can reach.

@@ -8,6 +8,7 @@
 #include "platform/window/Screen.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pasture {
 
@@ -117,6 +118,12 @@ Vec3 ResolutionManager::ConvertScreenToUI(Vec3 _screenPos) const {
 Vec3 ResolutionManager::ConvertUITo3D(Vec3 _uiPos) const {
   return {_uiPos.x * (static_cast<float>(backBuffer3D_Width) / static_cast<float>(backBufferUI_Width)),
           _uiPos.y * (static_cast<float>(backBuffer3D_Height) / static_cast<float>(backBufferUI_Height)), 0.0f};
+}
+
+std::optional<Vec2> ResolutionManager::Convert3DToUI(Vec3 _pos) const {
+  const Vec3 unit = ConvertUITo3D(Vec3{1.0f, 1.0f, 0.0f});
+  if (!(std::abs(unit.x) > 1e-6f) || !(std::abs(unit.y) > 1e-6f)) return std::nullopt;
+  return Vec2{_pos.x / unit.x, _pos.y / unit.y};
 }
 
 ResolutionManager::~ResolutionManager() {

@@ -22,6 +22,7 @@
 #include "platform/scene/Ref.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 namespace pasture {
@@ -73,6 +74,9 @@ class ResolutionManager : public Component {
   Vec3 ConvertScreenToUI(Vec3 _screenPos) const;
   /// UI pixels to 3D pixels (z = 0).
   Vec3 ConvertUITo3D(Vec3 _uiPos) const;
+  /// 3D pixels (what a camera's WorldToScreenPoint gives) to UI pixels, the
+  /// inverse of ConvertUITo3D; none while either image has no size.
+  std::optional<Vec2> Convert3DToUI(Vec3 _pos) const;
   /// Recomputes the visible area from the screen size (each frame). A screen
   /// with no pixels (a minimised window) keeps the last area.
   void UpdateResolution();

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pasture {
 
@@ -102,21 +103,18 @@ void DogEdgeMarker::Update() {
     Show(false);
     return;
   }
-  // The camera sees render-target pixels; the badge lives on the canvas. The
-  // resolution manager maps canvas to target; the map is affine, so two
-  // points give its inverse.
+  // The camera sees render-target pixels; the badge lives on the canvas.
   const Vec3 seen = camera->WorldToScreenPoint(dog->Position() + Vec3{0.0f, 0.4f, 0.0f});
   Vec2 at{seen.x, seen.y};
   const Vec2i pixels = screen::Size();
   Vec2 size{static_cast<float>(pixels.x), static_cast<float>(pixels.y)};
   if (resolution != nullptr) {
-    const Vec3 origin = resolution->ConvertUITo3D(Vec3{0.0f});
-    const Vec3 unit = resolution->ConvertUITo3D(Vec3{1.0f, 1.0f, 0.0f}) - origin;
-    if (!(std::abs(unit.x) > 1e-6f) || !(std::abs(unit.y) > 1e-6f)) {
+    const std::optional<Vec2> onCanvas = resolution->Convert3DToUI(seen);
+    if (!onCanvas) {
       Show(false);
       return;
     }
-    at = {(seen.x - origin.x) / unit.x, (seen.y - origin.y) / unit.y};
+    at = *onCanvas;
     const Vec3 corner = resolution->ConvertScreenToUI(Vec3{size.x, size.y, 0.0f});
     size = {corner.x, corner.y};
   }
