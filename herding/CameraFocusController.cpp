@@ -27,6 +27,18 @@ constexpr float kReach = 80.0f;
 
 float Cross(Vec2 _a, Vec2 _b) { return _a.x * _b.y - _a.y * _b.x; }
 
+// Twice the signed area of a region's corners: positive when they turn
+// anticlockwise.
+template <typename Region>
+float TwiceArea(const Region& _region) {
+  float area = 0.0f;
+  for (int i = 0; i < _region.count; ++i) {
+    area += Cross(_region.corners[static_cast<std::size_t>(i)],
+                  _region.corners[static_cast<std::size_t>((i + 1) % _region.count)]);
+  }
+  return area;
+}
+
 }  // namespace
 
 void CameraFocusController::Fields(FieldVisitor& v) {
@@ -105,11 +117,7 @@ bool CameraFocusController::TakeIn(Region& _region, const View& _view, Vec3 _poi
     if (next.count < 3) return false;
     cut = next;
   }
-  float area = 0.0f;
-  for (int i = 0; i < cut.count; ++i) {
-    area += Cross(cut.corners[static_cast<std::size_t>(i)], cut.corners[static_cast<std::size_t>((i + 1) % cut.count)]);
-  }
-  if (!(std::abs(area) > 1e-4f)) return false;
+  if (!(std::abs(TwiceArea(cut)) > 1e-4f)) return false;
   _region = cut;
   return true;
 }
@@ -189,11 +197,7 @@ Vec3 CameraFocusController::Aim() const {
   middle = middle * (1.0f / static_cast<float>(region.count));
   float reach = 1.0f;
   const Vec2 step = wanted - middle;
-  float area = 0.0f;
-  for (int i = 0; i < region.count; ++i) {
-    area += Cross(region.corners[static_cast<std::size_t>(i)], region.corners[static_cast<std::size_t>((i + 1) % region.count)]);
-  }
-  const float turn = area >= 0.0f ? 1.0f : -1.0f;
+  const float turn = TwiceArea(region) >= 0.0f ? 1.0f : -1.0f;
   for (int i = 0; i < region.count; ++i) {
     const Vec2 p = region.corners[static_cast<std::size_t>(i)];
     const Vec2 edge = region.corners[static_cast<std::size_t>((i + 1) % region.count)] - p;

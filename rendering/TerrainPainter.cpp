@@ -220,7 +220,7 @@ void TerrainPainter::Repaint() {
       const Rgba earth = Scale(dirt, 0.95f + 0.1f * Noise(m.x * 1.3f, m.z * 1.3f, 37u));
       // Whole facets only: a path edge stays a clean step of two or three
       // tones, on facets small enough to follow the line.
-      color = Mix(color, earth, std::round(w * 3.0f) / 3.0f);
+      color = Mix(color, earth, Thirds(w));
     }
     color = Scale(color, 0.98f + 0.04f * Hash01(static_cast<int>(face++), 7, 101u));
     EmitTriangle(data, a, b, c, color);

@@ -60,12 +60,15 @@ void AddFlower(MeshBuilder& b, Vec3 at, float height, Rgba petals, Rgba heart, s
   b.Pop();
 }
 
+// Where a clump's flowers stand, in the near and the far version alike.
+const Vec3 kFlowerSpots[] = {{0.0f, 0.0f, 0.0f},    {0.15f, 0.0f, 0.07f},   {-0.12f, 0.0f, 0.12f},
+                             {0.06f, 0.0f, -0.15f}, {-0.15f, 0.0f, -0.08f}, {0.2f, 0.0f, -0.12f},
+                             {-0.02f, 0.0f, 0.22f}};
+
 MeshData BuildFlowers(Rgba a, Rgba b2, std::uint32_t seed) {
   MeshBuilder b;
-  const Vec3 spots[] = {{0.0f, 0.0f, 0.0f},   {0.15f, 0.0f, 0.07f},  {-0.12f, 0.0f, 0.12f}, {0.06f, 0.0f, -0.15f},
-                        {-0.15f, 0.0f, -0.08f}, {0.2f, 0.0f, -0.12f}, {-0.02f, 0.0f, 0.22f}};
   std::uint32_t s = seed;
-  for (const Vec3& p : spots) {
+  for (const Vec3& p : kFlowerSpots) {
     const bool first = Hash01(s) < 0.6f;
     AddFlower(b, p, 0.1f + Hash01(s + 9) * 0.08f, first ? a : b2, first ? kFlowerYellow : kFlowerWhite, s);
     s += 11;
@@ -100,10 +103,8 @@ PASTURE_REGISTER_MESH("Dressing/GrassTuft@Far", BuildGrassTuftFar);
 
 MeshData BuildFlowersFar(Rgba a, Rgba b2, std::uint32_t seed) {
   MeshBuilder b;
-  const Vec3 spots[] = {{0.0f, 0.0f, 0.0f},   {0.15f, 0.0f, 0.07f},  {-0.12f, 0.0f, 0.12f}, {0.06f, 0.0f, -0.15f},
-                        {-0.15f, 0.0f, -0.08f}, {0.2f, 0.0f, -0.12f}, {-0.02f, 0.0f, 0.22f}};
   std::uint32_t s = seed;
-  for (const Vec3& p : spots) {
+  for (const Vec3& p : kFlowerSpots) {
     const bool first = Hash01(s) < 0.6f;
     const Vec3 top = p + Vec3(0.0f, 0.1f + Hash01(s + 9) * 0.08f, 0.0f);
     b.Tube(p - Vec3(0.0f, 0.02f, 0.0f), top, 0.014f, 0.01f, 3, kLeafDark);

@@ -233,12 +233,18 @@ void EndPanel() { ImGui::End(); }
 
 void Text(Rgba color, const char* text) { ImGui::TextColored(Vec(color), "%s", text); }
 
-void Textf(Rgba color, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
+namespace {
+void TextfV(Rgba color, const char* format, va_list args) {
   ImGui::PushStyleColor(ImGuiCol_Text, Vec(color));
   ImGui::TextV(format, args);
   ImGui::PopStyleColor();
+}
+}  // namespace
+
+void Textf(Rgba color, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  TextfV(color, format, args);
   va_end(args);
 }
 
@@ -259,9 +265,7 @@ void TableCell(Rgba color, const char* format, ...) {
   ImGui::TableNextColumn();
   va_list args;
   va_start(args, format);
-  ImGui::PushStyleColor(ImGuiCol_Text, Vec(color));
-  ImGui::TextV(format, args);
-  ImGui::PopStyleColor();
+  TextfV(color, format, args);
   va_end(args);
 }
 

@@ -440,6 +440,14 @@ void ParticleSystem::EmitOne(int emitter, float preAge, float stepFraction) {
 
 // --- drawing ------------------------------------------------------------------
 
+namespace {
+
+// How much of its colour's alpha a system's particles keep when drawn, held
+// to 0..1; a fade that is not a number draws them as they are.
+float DrawnFade(float _alphaScale) { return std::isfinite(_alphaScale) ? std::clamp(_alphaScale, 0.0f, 1.0f) : 1.0f; }
+
+}  // namespace
+
 std::span<const Billboard> ParticleSystem::BuildBillboards(int emitter) {
   billboards_.clear();
   if (!definition_ || emitter < 0 || emitter >= EmitterCount()) return {};
@@ -450,7 +458,7 @@ std::span<const Billboard> ParticleSystem::BuildBillboards(int emitter) {
   const bool local = em.space == particles::Space::Local;
   const Mat4 m = mat4::TRS(o.Position(), o.Rotation(), o.LossyScale());
   const float nowScale = UniformScale(o.LossyScale());
-  const float fade = std::isfinite(alphaScale) ? std::clamp(alphaScale, 0.0f, 1.0f) : 1.0f;
+  const float fade = DrawnFade(alphaScale);
   const bool newestFirst = em.sort == particles::Sort::YoungestFirst;
 
   for (int n = 0; n < s.alive; ++n) {
@@ -510,7 +518,7 @@ void ParticleSystem::SubmitScreen(RenderSystem& renderer, int emitter) {
   }
   MeshData& d = s.screenMesh->Edit();
   d.Clear();
-  const float fade = std::isfinite(alphaScale) ? std::clamp(alphaScale, 0.0f, 1.0f) : 1.0f;
+  const float fade = DrawnFade(alphaScale);
   const bool newestFirst = em.sort == particles::Sort::YoungestFirst;
   for (int n = 0; n < s.alive; ++n) {
     const Particle& p = pool_[static_cast<std::size_t>(s.offset + (newestFirst ? s.alive - 1 - n : n))];
